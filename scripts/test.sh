@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: once plain, once under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then the fuzz targets for a short fixed time.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$here/scripts/deps.sh"
+jobs="$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+
+run_suite() {
+  local dir="$1"; shift
+  cmake -S "$here" -B "$dir" -G Ninja -DVLT_WERROR=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+}
+
+run_suite "$here/build/test" -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "$here/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLT_SANITIZE=ON
+
+if [ -x "$here/fuzz/run.sh" ]; then
+  "$here/fuzz/run.sh" "${FUZZ_SECONDS:-30}"
+fi
+echo "All tests passed."

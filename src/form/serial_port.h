@@ -1,0 +1,43 @@
+#pragma once
+// The serial port as the core uses it: a port number 1..8, open and close, write bytes, read what
+// has arrived so far. Bytes travel as std::string, one char per byte, every value 0..255 kept.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vlt {
+
+enum class PortError {
+  none,
+  not_found,          // no such device
+  permission_denied,  // the user may not open it
+  busy,               // another program holds it
+  other,
+};
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  virtual void set_port_number(int n) = 0;  // 1..8; only while closed
+  virtual int port_number() const = 0;
+  // Opens the current port, 9600 8N1, no flow control. On failure the port stays closed and
+  // last_error() / last_error_text() say why.
+  virtual bool open() = 0;
+  virtual void close() = 0;
+  virtual bool is_open() const = 0;
+  virtual void write(std::string_view bytes) = 0;
+  // Everything received since the previous read; never waits.
+  virtual std::string read_all() = 0;
+  virtual PortError last_error() const = 0;
+  // The device the port number stands for, for notices ("/dev/ttyUSB0").
+  virtual std::string device_name() const = 0;
+
+  // Set by the owner: the port was closed under the program (device unplugged, read error).
+  std::function<void()> on_lost;
+};
+
+// Shows a notice to the user (the message window); returns at once.
+using Notify = std::function<void(const std::string&)>;
+
+}  // namespace vlt
