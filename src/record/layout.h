@@ -19,7 +19,7 @@ struct Field {
 };
 
 // Every field in the order of its offsets; no gaps, no padding.
-inline constexpr std::array<Field, 46> kLayout{{
+inline constexpr std::array<Field, 42> kLayout{{
     {0, 1, "byte_inizio"},       {1, 1, "byte_comando"},      {2, 2, "rx1"},
     {4, 2, "tx1"},               {6, 2, "rx2"},               {8, 2, "tx2"},
     {10, 1, "USX"},              {11, 1, "riserva_1"},        {12, 1, "riserva_2"},
