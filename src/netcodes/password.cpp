@@ -1,0 +1,98 @@
+#include "netcodes/password.h"
+
+#include "netcodes/file_io.h"
+#include "netcodes/table.h"
+
+namespace vlt::netcodes {
+namespace {
+
+// A password file is a few bytes; nothing past this can belong to its first line.
+constexpr std::uintmax_t kLetturaMassima = 1u << 20;
+
+unsigned char byte_of(char c) { return static_cast<unsigned char>(c); }
+
+}  // namespace
+
+std::optional<std::string> codifica_password(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const int code = byte_of(c) + SCARTO_PASSWORD;
+    if (code > 255) return std::nullopt;
+    out += static_cast<char>(code);
+  }
+  return out;
+}
+
+std::string decodifica_password(std::string_view scrambled) {
+  std::string out;
+  out.reserve(scrambled.size());
+  for (char c : scrambled) {
+    const int code = byte_of(c) - SCARTO_PASSWORD;
+    out += code < 0 ? CARATTERE_SOSTITUTIVO : static_cast<char>(code);
+  }
+  return out;
+}
+
+std::optional<std::string> password_da_byte(std::string_view bytes) {
+  const std::vector<std::string> fields = leggi_campi(bytes, 1);
+  if (fields.empty()) return std::nullopt;
+  return decodifica_password(fields.front());
+}
+
+std::string riga_password(std::string_view scrambled) {
+  return "\"" + std::string(scrambled) + "\"\r\n";
+}
+
+GestionePassword::GestionePassword(Prompt p, Notify notify, std::string file)
+    : file_password(std::move(file)), prompt(std::move(p)), my_message(std::move(notify)) {}
+
+std::string GestionePassword::chiedi(const std::string& message) const {
+  return prompt ? prompt(message) : std::string();
+}
+
+void GestionePassword::nota(const std::string& text) const {
+  if (my_message) my_message(text);
+}
+
+bool GestionePassword::leggi_file() {
+  const std::optional<std::string> bytes = leggi_byte(file_password, 0, kLetturaMassima);
+  const std::optional<std::string> letta = bytes ? password_da_byte(*bytes) : std::nullopt;
+  if (!letta) {
+    Password.clear();
+    nota(kPasswordDaImpostare);
+    return false;
+  }
+  Password = *letta;
+  return true;
+}
+
+void GestionePassword::Cmd_dati_base_Click(const std::function<void()>& mostra_editor) {
+  if (chiedi("Inserisci la password") == Password) {
+    if (mostra_editor) mostra_editor();
+  } else {
+    nota(kPasswordErrata);
+  }
+}
+
+void GestionePassword::Cmd_change_pw_Click() {
+  if (chiedi("Inserisci la VECCHIA password") != Password) {
+    nota(kPasswordErrata);
+    return;
+  }
+  const std::string nuova = chiedi("Inserisci la NUOVA password");
+  const std::optional<std::string> scrambled = codifica_password(nuova);
+  if (!scrambled) {
+    nota(kPasswordNonValida);
+    return;
+  }
+  const EsitoScrittura esito = scrivi_file(file_password, riga_password(*scrambled));
+  if (!esito.ok) {
+    nota("Salvataggio di " + file_password + " non avvenuto: " + esito.motivo +
+         ". Password invariata");
+    return;
+  }
+  Password = nuova;
+}
+
+}  // namespace vlt::netcodes

@@ -1,0 +1,65 @@
+#pragma once
+// The network-code table and its file data.net: 315 entries of a name and a code, stored as 630
+// quoted lines of fixed width. One byte per character throughout; no text codec is involved.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vlt::netcodes {
+
+inline constexpr int NUM_CENTRALI = 15;
+inline constexpr int NUM_PERIFERICHE = 20;
+inline constexpr std::size_t LUNG_NOME = 20;
+inline constexpr std::size_t LUNG_CODICE = 5;
+inline constexpr std::size_t LUNG_DATA_NET = 10395;
+inline constexpr int NUM_VOCI = NUM_CENTRALI + NUM_CENTRALI * NUM_PERIFERICHE;  // 315
+inline constexpr int NUM_VALORI = 2 * NUM_VOCI;                                 // 630
+
+// The codes a commit can store: 16-bit signed, and short enough for the 5 characters of the file.
+inline constexpr int CODICE_MIN = -9999;
+inline constexpr int CODICE_MAX = 32767;
+
+struct voce_rete {
+  std::string nome;
+  std::string codice;
+  bool operator==(const voce_rete&) const = default;
+};
+
+struct TabellaCodiciRete {
+  std::array<voce_rete, NUM_CENTRALI> codici_centrali{};
+  std::array<std::array<voce_rete, NUM_PERIFERICHE>, NUM_CENTRALI> codici_periferiche{};
+  bool operator==(const TabellaCodiciRete&) const = default;
+};
+
+// data.net of the current working directory, as a window fixes it when it is created.
+std::string percorso_data_net();
+
+// The first `max_count` values of a comma-separated text: a value ends at a comma or at the end of
+// its line (CR LF, CR or LF); double quotes enclose a value, commas included, and are not part of
+// it; blanks outside quotes are dropped. Fewer values come back when the text ends first.
+std::vector<std::string> leggi_campi(std::string_view bytes, std::size_t max_count);
+
+// A value as it may stand between the quotes of one line: a double quote becomes an apostrophe and
+// a line-break byte a blank, so that what is written always reads back as it was.
+std::string campo_sicuro(std::string_view value);
+
+// The decimal text of the number a code text starts with: 00012 gives 12, blanks or no number give
+// 0. A fraction is kept ("2.5"), so the text always reads back as the same number.
+std::string testo_numerico(std::string_view code);
+
+// Reading, as both windows do it. nullopt (nothing read) when the bytes are fewer than
+// LUNG_DATA_NET or hold fewer than 630 values; otherwise every entry in its form after a read.
+std::optional<TabellaCodiciRete> leggi_tabella(std::string_view bytes);
+
+// The file at `path` read into `tabella`; true when it was read. A missing, short or unreadable
+// file leaves `tabella` exactly as it was.
+bool leggi_data_net(const std::string& path, TabellaCodiciRete& tabella);
+
+// The 630 lines of data.net for a table: always LUNG_DATA_NET bytes, whatever the table holds.
+std::string formato_data_net(const TabellaCodiciRete& tabella);
+
+}  // namespace vlt::netcodes
