@@ -13,6 +13,8 @@
 #include "form/virtual_clock.h"
 #include "netcodes/password.h"
 #include "netcodes/table.h"
+#include "record/layout.h"
+#include "../record/record_fixtures.h"
 
 namespace vlt::shell {
 namespace {
@@ -84,11 +86,13 @@ struct Program : testing::Test {
     fs::remove_all(folder);
   }
 
+  // Central 0 and its peripheral 0 hold the codes of the example record (1234 and 17).
   void write_table() {
     netcodes::TabellaCodiciRete t;
     for (int c = 0; c < netcodes::NUM_CENTRALI; ++c) {
-      t.codici_centrali[static_cast<std::size_t>(c)] = {central_name(c), std::to_string(100 + c)};
+      t.codici_centrali[static_cast<std::size_t>(c)] = {central_name(c), std::to_string(1234 + c)};
     }
+    t.codici_periferiche[0][0] = {left_fit("Perif 0", netcodes::LUNG_NOME), "17"};
     write_file(folder / "data.net", netcodes::formato_data_net(t));
   }
   void write_password(std::string_view pw) {
@@ -310,6 +314,52 @@ TEST_F(Program, UscitaInsideAWaitEndsItAtOnce) {
     EXPECT_EQ(p.w.stato, stato);
     EXPECT_FALSE(p.Frm_mess.visible());
   }
+}
+
+// The whole program on the virtual clock against a peripheral that answers everything: the link,
+// the decoder, the encoder, the popup and the refresh meet through the main window.
+TEST_F(Program, ConnectReadAndProgramThroughTheMainWindow) {
+  write_table();
+  const std::vector<std::uint8_t>& record = record::testing::kExamplePacket;
+  const std::string record_bytes(record.begin(), record.end());
+  port.answer = [&](const std::string& bytes) {
+    std::string reply;
+    if (bytes == "kimbal47") reply = "R";
+    if (bytes == "H") reply = record_bytes;
+    if (bytes == "X" || bytes.size() == record::kRecordSize) reply = "A";
+    if (!reply.empty()) clock.call_after(20, [this, reply] { port.incoming += reply; });
+  };
+  Form_principale& p = start();
+  p.Form_titolo_Cmd_OK_Click();
+
+  p.cmd_programma_Click();
+  EXPECT_TRUE(p.Frm_mess.visible());
+  EXPECT_EQ(p.Frm_mess.text(), "Periferica non connessa");
+
+  p.cmd_connessione_Click();
+  ASSERT_EQ(p.w.stato, link::kConnessa);
+  EXPECT_EQ(p.w.model(), "QX");
+  EXPECT_EQ(p.w.Txt_tx1.text, " 433.5");
+  EXPECT_EQ(p.w.Cmb_cod_rete_centrale.list_index(), 0);
+  EXPECT_EQ(p.w.Cmb_cod_rete_perif.list_index(), 0);
+  clock.run_for(500);
+  EXPECT_EQ(p.w.Lbl_stato.caption, "attiva");
+  EXPECT_TRUE(p.w.Cmd_salva_report.enabled);
+  EXPECT_FALSE(p.w.Cmd_dati_base.enabled);
+
+  p.cmd_programma_Click();
+  ASSERT_EQ(p.w.stato, link::kProgramma);
+  const std::int64_t pressed = clock.now_ms();
+  clock.run_until(pressed + 600);
+  EXPECT_TRUE(p.Form_ok.shown());
+  EXPECT_EQ(port.written.back(), std::string(p.w.last_good_pack.begin(), p.w.last_good_pack.end()));
+  clock.run_until(pressed + 500 + 3000);
+  EXPECT_FALSE(p.Form_ok.shown());
+  EXPECT_EQ(p.w.stato, link::kConnessa);
+
+  clock.run_for(10000);  // the keep-alive holds the link
+  EXPECT_EQ(p.w.stato, link::kConnessa);
+  EXPECT_EQ(port.written.back(), "X");
 }
 
 }  // namespace
