@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,5 +169,32 @@ inline std::string snapshot(const ConfigControls& c) {
   s << "riserva=" << c.riserva_1 << "," << c.riserva_2 << "," << c.riserva_3 << "," << c.riserva_4;
   return s.str();
 }
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("vlt-record-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::size_t entries() const {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) n += e.exists() ? 1 : 0;
+    return n;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace vlt::record::testing

@@ -1,0 +1,230 @@
+#include "record/cnf_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "record_fixtures.h"
+
+namespace vlt::record {
+namespace {
+
+using testing::kExamplePacket;
+using testing::TempDir;
+
+Record example() {
+  Record r{};
+  std::copy(kExamplePacket.begin(), kExamplePacket.end(), r.begin());
+  return r;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The lines of `values`, each with `end` after it.
+std::string lines(const std::vector<int>& values, const std::string& end = "\r\n") {
+  std::string s;
+  for (int v : values) s += std::to_string(v) + end;
+  return s;
+}
+
+std::vector<int> example_values() { return {kExamplePacket.begin(), kExamplePacket.end()}; }
+
+TEST(CnfText, OneDecimalLinePerByteWithCrLf) {
+  const std::string text = cnf_text(example());
+  EXPECT_EQ(text.substr(0, 8), "10\r\n80\r\n");
+  EXPECT_EQ(text.substr(text.size() - 9), "216\r\n13\r\n");
+  EXPECT_EQ(text, lines(example_values()));
+
+  Record low{}, high{};
+  high.fill(255);
+  EXPECT_EQ(cnf_text(low).size(), 171u);
+  EXPECT_EQ(cnf_text(high).size(), 285u);
+  EXPECT_EQ(cnf_text(high).substr(0, 5), "255\r\n");
+  EXPECT_EQ(cnf_text(low).substr(0, 3), "0\r\n");
+}
+
+TEST(CnfSaveName, KeepsOnlyTheExactExtensions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"prova", "prova.cnf"},         {"prova.cnf", "prova.cnf"},
+      {"prova.CNF", "prova.CNF"},     {"prova.Cnf", "prova.Cnf.cnf"},
+      {"/a/b.cnf.txt", "/a/b.cnf.txt.cnf"}, {"", ".cnf"}};
+  for (const auto& [chosen, written] : cases) EXPECT_EQ(cnf_save_name(chosen), written) << chosen;
+}
+
+TEST(CnfParse, ReadsWhatTheWriterWritesAndTheHarmlessVariants) {
+  Record high{};
+  high.fill(255);
+  for (const Record& r : {example(), Record{}, high}) {
+    const CnfRead read = parse_cnf(cnf_text(r));
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.record, r);
+  }
+  std::string commas;
+  for (int v : example_values()) commas += std::to_string(v) + ",";
+  std::string last_unended = lines(example_values());
+  last_unended.resize(last_unended.size() - 2);
+  const std::pair<const char*, std::string> variants[] = {
+      {"more than 57 values", lines(example_values()) + "1\r\n2\r\n"},
+      {"anything after the 57th value", lines(example_values()) + "not read \x01\xff"},
+      {"LF line ends", lines(example_values(), "\n")},
+      {"CR line ends", lines(example_values(), "\r")},
+      {"comma-separated", commas},
+      {"blanks around the digits", lines(example_values(), " \t\r\n")},
+      {"no line end after the last value", last_unended},
+  };
+  for (const auto& [what, text] : variants) {
+    const CnfRead read = parse_cnf(text);
+    ASSERT_TRUE(read.ok()) << what << ": " << read.error;
+    EXPECT_EQ(read.record, example()) << what;
+  }
+}
+
+TEST(CnfParse, RefusesWhatIsNotAConfiguration) {
+  auto with = [](std::size_t index, const std::string& item) {
+    std::vector<std::string> items;
+    for (int v : example_values()) items.push_back(std::to_string(v));
+    items[index] = item;
+    std::string s;
+    for (const auto& i : items) s += i + "\r\n";
+    return s;
+  };
+  std::mt19937 rng(20240611);
+  std::string noise(3000, '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  std::vector<int> short_values = example_values();
+  short_values.pop_back();
+  std::string empty_line = lines(example_values());
+  empty_line.insert(8, "\r\n");  // after the second value
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"File non valido: vuoto.", ""},
+      {"File non valido: solo 56 valori.", lines(short_values)},
+      {"File non valido: valore 1 fuori range.", with(0, "256")},
+      {"File non valido: valore 57 fuori range.", with(56, "1000")},
+      {"File non valido: valore 3 mancante.", empty_line},
+      {"File non valido: valore 5 non valido.", with(4, "-1")},
+      {"File non valido: valore 5 non valido.", with(4, "+1")},
+      {"File non valido: valore 5 non valido.", with(4, "1.5")},
+      {"File non valido: valore 5 non valido.", with(4, "\"12\"")},
+      {"File non valido: valore 5 non valido.", with(4, "1e2")},
+      {"File non valido: valore 5 non valido.", with(4, "abc")},
+      {"File non valido: valore 5 non valido.", with(4, "1 2")},
+      {"File non valido: valore 5 non valido.", with(4, std::string("1\0", 2))},
+      {"File non valido: valore 5 non valido.", with(4, std::string(1 << 20, ' ') + "1")},
+      {"File non valido: valore 5 fuori range.", with(4, std::string(1 << 20, '9'))},
+  };
+  for (const auto& [error, text] : cases) {
+    const CnfRead read = parse_cnf(text);
+    EXPECT_EQ(read.error, error) << text.substr(0, 40);
+  }
+  EXPECT_FALSE(parse_cnf(noise).ok());
+}
+
+TEST(CnfParse, SurvivesRandomDamageToAValidFile) {
+  std::mt19937 rng(7);
+  const std::string good = cnf_text(example());
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = good;
+    const int changes = 1 + static_cast<int>(rng() % 8);
+    for (int i = 0; i < changes; ++i) {
+      const std::size_t at = rng() % text.size();
+      switch (rng() % 3) {
+        case 0: text[at] = static_cast<char>(rng()); break;
+        case 1: text.erase(at, 1 + rng() % 5); break;
+        default: text.insert(at, 1, static_cast<char>(rng())); break;
+      }
+      if (text.empty()) break;
+    }
+    const CnfRead read = parse_cnf(text);
+    EXPECT_TRUE(read.ok() || read.error.rfind("File non valido: ", 0) == 0) << read.error;
+  }
+}
+
+TEST(CnfFile, WritesThroughATemporaryAndReplacesAnExistingFile) {
+  TempDir dir;
+  const std::string path = dir.file("prova.cnf");
+  put(path, "old content that is longer than any configuration file could ever be ...");
+  ASSERT_EQ(write_cnf(path, example()), "");
+  EXPECT_EQ(slurp(path), cnf_text(example()));
+  EXPECT_EQ(dir.entries(), 1u);  // no temporary left behind
+  const CnfRead read = read_cnf(path);
+  ASSERT_TRUE(read.ok()) << read.error;
+  EXPECT_EQ(read.record, example());
+}
+
+TEST(CnfFile, AFailedWriteSaysWhyAndLeavesTheFolderAsItWas) {
+  TempDir dir;
+  EXPECT_EQ(write_cnf(dir.file("missing/prova.cnf"), example()),
+            "Salvataggio non riuscito: cartella inesistente.");
+  EXPECT_EQ(dir.entries(), 0u);
+
+  const std::string folder = dir.file("prova.cnf");
+  std::filesystem::create_directory(folder);
+  put(folder + "/inside", "kept");
+  EXPECT_NE(write_cnf(folder, example()), "");
+  EXPECT_EQ(slurp(folder + "/inside"), "kept");
+  EXPECT_EQ(dir.entries(), 1u);
+}
+
+// A limit on the size of files this process writes makes the write itself fail part-way, as a
+// full disk would; it bites for every user, root included.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = saved_;
+    lower.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST(CnfFile, AWriteFailingPartWayLeavesTheExistingFileWhole) {
+  TempDir dir;
+  const std::string path = dir.file("prova.cnf");
+  const std::string previous = lines(std::vector<int>(57, 1));
+  put(path, previous);
+  std::string error;
+  {
+    FileSizeLimit limit(100);
+    error = write_cnf(path, example());
+  }
+  EXPECT_EQ(error.rfind("Salvataggio non riuscito: ", 0), 0u) << error;
+  EXPECT_EQ(slurp(path), previous);
+  EXPECT_EQ(dir.entries(), 1u);
+}
+
+TEST(CnfFile, ReadFailuresAreReported) {
+  TempDir dir;
+  EXPECT_EQ(read_cnf(dir.file("none.cnf")).error, "Impossibile aprire il file.");
+  EXPECT_EQ(read_cnf(dir.path().string()).error, "Impossibile leggere il file.");
+  const std::string big = dir.file("big.cnf");
+  put(big, lines(example_values()) + std::string(4 << 20, 'x'));
+  EXPECT_TRUE(read_cnf(big).ok());  // only the beginning is read
+}
+
+}  // namespace
+}  // namespace vlt::record
