@@ -46,10 +46,18 @@ class FakePort final : public SerialPort {
   bool open_ = false;
 };
 
+// Dialogs the user always cancels; `on_show` looks at the program while one is open.
 class NoDialogs final : public record::FileDialogs {
  public:
-  std::optional<std::string> show_open(std::string_view, int) override { return std::nullopt; }
-  std::optional<std::string> show_save(std::string_view, int) override { return std::nullopt; }
+  std::optional<std::string> show_open(std::string_view, int) override { return cancel(); }
+  std::optional<std::string> show_save(std::string_view, int) override { return cancel(); }
+  std::function<void()> on_show;
+
+ private:
+  std::optional<std::string> cancel() {
+    if (on_show) on_show();
+    return std::nullopt;
+  }
 };
 
 void write_file(const fs::path& p, std::string_view bytes) {
@@ -313,6 +321,27 @@ TEST_F(Program, UscitaInsideAWaitEndsItAtOnce) {
     EXPECT_EQ(port.written.size(), writes);
     EXPECT_EQ(p.w.stato, stato);
     EXPECT_FALSE(p.Frm_mess.visible());
+  }
+}
+
+TEST_F(Program, FileDialogsPauseTheRefreshAndEndTheLink) {
+  Form_principale& p = start();
+  for (auto command : {&Form_principale::Cmd_open_report_Click, &Form_principale::Cmd_salva_report_Click}) {
+    p.w.stato = link::kConnessa;
+    p.w.Timer_mant.start();
+    p.w.Lbl_stato.caption = "attiva";
+    int shown = 0;
+    dialogs.on_show = [&] {
+      ++shown;
+      EXPECT_FALSE(p.w.Tmr_main.enabled());
+      EXPECT_FALSE(p.w.Timer_mant.enabled());
+      EXPECT_EQ(p.w.stato, link::kDisconnessa);
+      EXPECT_EQ(p.w.Lbl_stato.caption, "non attiva");
+      EXPECT_EQ(p.w.Lbl_stato.fore_colour, colours::red);
+    };
+    (p.*command)();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(p.w.Tmr_main.enabled());
   }
 }
 
