@@ -30,6 +30,8 @@ class SerialPort {
   // Everything received since the previous read; never waits.
   virtual std::string read_all() = 0;
   virtual PortError last_error() const = 0;
+  // The system's own words for the last failure, when it has any ("Input/output error").
+  virtual std::string last_error_text() const { return {}; }
   // The device the port number stands for, for notices ("/dev/ttyUSB0").
   virtual std::string device_name() const = 0;
 

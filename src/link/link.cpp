@@ -1,0 +1,334 @@
+#include "link/link.h"
+
+#include "record/config.h"
+#include "record/layout.h"
+
+namespace vlt::link {
+
+std::string open_failure_notice(PortError error, const std::string& device, const std::string& detail) {
+  switch (error) {
+    case PortError::not_found:
+      return "Porta " + device + " non trovata.";
+    case PortError::permission_denied:
+      return "Accesso negato alla porta " + device +
+             ": l'utente deve far parte del gruppo dialout (poi rientrare nella sessione).";
+    case PortError::busy:
+      return "Porta " + device + " occupata da un altro programma.";
+    case PortError::none:
+    case PortError::other:
+      break;
+  }
+  return "Impossibile aprire la porta " + device + (detail.empty() ? "." : ": " + detail + ".");
+}
+
+std::string lost_port_notice(const std::string& device) { return "Porta " + device + " scollegata."; }
+
+Link::Link(MainControls& w, Clock& clock, EventPump& pump, SerialPort& port, AccessCodes codes,
+           LinkHooks hooks)
+    : w_(w),
+      pump_(pump),
+      port_(port),
+      codes_(std::move(codes)),
+      hooks_(std::move(hooks)),
+      record_limit_(clock, "record_limit", kRecordLimitMs),
+      link_port_(port.port_number()) {
+  w_.Timer_con.on_tick = [this] { Timer_con_Timer(); };
+  w_.Timer_mant.on_tick = [this] { Timer_mant_Timer(); };
+  w_.Timeout_mant.on_tick = [this] { Timeout_mant_Timer(); };
+  w_.Tmr_prog.on_tick = [this] { Tmr_prog_Timer(); };
+  w_.Tmr_wait_ack.on_tick = [this] { Tmr_wait_ack_Timer(); };
+  w_.Cmb_com.on_change = [this] { Cmb_com_Change(); };
+  record_limit_.on_tick = [this] {
+    record_limit_.stop();
+    record_limit_hit_ = true;
+  };
+  port_.on_lost = [this] { port_lost(); };
+}
+
+Link::~Link() {
+  for (Timer* t : {&w_.Timer_con, &w_.Timer_mant, &w_.Timeout_mant, &w_.Tmr_prog, &w_.Tmr_wait_ack}) {
+    t->on_tick = nullptr;
+  }
+  w_.Cmb_com.on_change = nullptr;
+  port_.on_lost = nullptr;
+}
+
+void Link::notify(const std::string& text) {
+  if (hooks_.my_message) hooks_.my_message(text);
+}
+
+Link::WaitEnd Link::wait_port(std::string& got, const std::function<bool(const std::string&)>& done,
+                              const std::function<bool()>& stop) {
+  const std::uint64_t epoch = epoch_;
+  for (;;) {
+    if (!pump_.pump()) return WaitEnd::ending;
+    // Checked before reading, so that bytes meant for whoever comes next are left to them.
+    if (epoch_ != epoch || (stop && stop())) return WaitEnd::left;
+    if (!port_.is_open()) return WaitEnd::port_gone;
+    got += port_.read_all();
+    if (done(got)) return WaitEnd::done;
+  }
+}
+
+bool Link::open_port() {
+  if (port_.open()) return true;
+  notify(open_failure_notice(port_.last_error(), port_.device_name(), port_.last_error_text()));
+  return false;
+}
+
+void Link::close_port() { port_.close(); }
+
+void Link::port_lost() {
+  const bool in_use = w_.stato != kDisconnessa;
+  ++epoch_;
+  w_.Timer_mant.stop();
+  w_.Timer_con.stop();
+  w_.stato = kDisconnessa;
+  if (in_use) notify(lost_port_notice(port_.device_name()));
+}
+
+// ---- state and port field ------------------------------------------------------------------
+
+void Link::imposta_porta() {
+  const std::string& text = w_.Cmb_com.text();
+  for (int n = 1; n <= 8; ++n) {
+    if (text == "com " + std::to_string(n)) {
+      port_.set_port_number(n);
+      return;
+    }
+  }
+}
+
+void Link::disconnessione() {
+  ++epoch_;
+  w_.Timer_mant.stop();
+  w_.Timer_con.stop();
+  w_.stato = kDisconnessa;
+  w_.Cmb_protocollo.clear();
+}
+
+void Link::Cmd_disconnessione_Click() {
+  disconnessione();
+  w_.Check2.enabled = true;
+}
+
+void Link::Cmb_com_Change() {
+  ++epoch_;
+  if (port_.is_open()) close_port();
+  w_.stato = kDisconnessa;
+  w_.Timer_con.stop();
+  w_.Timer_mant.stop();
+}
+
+// ---- connect and read ----------------------------------------------------------------------
+
+void Link::cmd_connessione_Click() {
+  if (w_.Chk_load_conf.value == 0 && hooks_.open_command) {
+    hooks_.open_command();
+    if (pump_.ending()) return;
+  }
+  w_.Check2.enabled = false;
+  if (w_.stato == kConnessa) {
+    notify("Periferica già connessa.");
+    return;
+  }
+  if (connecting_) {
+    // Pressed inside the running command's wait: start that command afresh rather than nest.
+    restart_ = true;
+    ++epoch_;
+    return;
+  }
+  connecting_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{connecting_};
+
+  for (;;) {
+    restart_ = false;
+    const Attempt attempt = tentativo_connessione();
+    if (pump_.ending()) return;
+    if (restart_ || attempt == Attempt::retry) continue;
+    if (attempt == Attempt::failed) return;
+    w_.Timer_con.stop();
+    const bool read = load_conf();
+    if (pump_.ending()) return;
+    if (restart_) continue;
+    if (!read) return;
+    break;
+  }
+  // The keep-alive starts only once the record is in, so that it cannot take the record's bytes.
+  w_.Timer_mant.set_interval(1000);
+  w_.Timer_mant.start();
+  w_.stato = kConnessa;
+}
+
+Link::Attempt Link::tentativo_connessione() {
+  ++epoch_;
+  w_.stato = kAttesa;
+  if (port_.is_open()) close_port();
+  imposta_porta();
+  w_.Timer_con.set_interval(500);
+  w_.Timer_con.start();
+  if (!port_.is_open() && !open_port()) {
+    w_.Timer_con.stop();
+    w_.stato = kDisconnessa;
+    return Attempt::failed;
+  }
+  link_port_ = port_.port_number();
+
+  std::string got;
+  const WaitEnd end = wait_port(got, [](const std::string& s) { return !s.empty(); });
+  if (end != WaitEnd::done) {
+    if (end != WaitEnd::ending && !restart_) {
+      w_.Timer_con.stop();
+      if (end == WaitEnd::port_gone) w_.stato = kDisconnessa;
+    }
+    return Attempt::failed;
+  }
+
+  const bool from_peripheral = w_.Chk_load_conf.value == 1;
+  if (from_peripheral) w_.Cmb_protocollo.clear();
+  if (got != "R" && got != "J") return Attempt::retry;
+  if (from_peripheral) {
+    const std::string_view model = got == "R" ? record::kModelQX : record::kModelQQV;
+    w_.Lbl_tipo_periferica.caption = std::string(model);
+    w_.fill_protocol_list(model);
+  }
+  return Attempt::accepted;
+}
+
+bool Link::load_conf() {
+  if (w_.Chk_load_conf.value != 1) return true;
+  port_.write(w_.model() == record::kModelQX ? "H" : "J");
+
+  record_limit_hit_ = false;
+  record_limit_.stop();
+  record_limit_.set_interval(kRecordLimitMs);
+  record_limit_.start();
+  bool settling = false;
+  std::string got;
+  const WaitEnd end = wait_port(got, [&](const std::string& s) {
+    if (s.size() > record::kRecordSize) return true;
+    if (s.size() == record::kRecordSize && !settling) {
+      // A 58th byte close behind means the 57 were not the record.
+      settling = true;
+      record_limit_hit_ = false;
+      record_limit_.stop();
+      record_limit_.set_interval(kRecordSettleMs);
+      record_limit_.start();
+      return false;
+    }
+    return record_limit_hit_;
+  });
+  record_limit_.stop();
+  if (end == WaitEnd::ending || end == WaitEnd::left) return false;
+  if (end == WaitEnd::port_gone) {
+    w_.stato = kDisconnessa;
+    return false;
+  }
+  if (got.size() != record::kRecordSize) {
+    notify(got.size() < record::kRecordSize
+               ? "Configurazione non ricevuta: arrivati " + std::to_string(got.size()) + " byte su 57."
+               : "Configurazione non valida: arrivati " + std::to_string(got.size()) +
+                     " byte invece di 57.");
+    w_.stato = kDisconnessa;
+    return false;
+  }
+  w_.dati_rec.assign(got.begin(), got.end());
+  if (hooks_.decodifica_dati) hooks_.decodifica_dati();
+  return true;
+}
+
+void Link::Timer_con_Timer() { port_.write(w_.Check2.value == 1 ? codes_.old : codes_.attuale); }
+
+// ---- keep-alive ----------------------------------------------------------------------------
+
+void Link::Timer_mant_Timer() {
+  w_.Timer_mant.stop();
+  port_.write("X");
+  w_.Timeout_mant.set_interval(1000);
+  w_.Timer_mant.start();
+  w_.Timeout_mant.start();
+  std::string got;
+  const WaitEnd end = wait_port(
+      got, [this](const std::string& s) { return s.size() == 1 || w_.stato == kDisconnessa; });
+  if (end == WaitEnd::done && got == "A") w_.Timeout_mant.stop();
+}
+
+void Link::Timeout_mant_Timer() {
+  w_.Timeout_mant.stop();
+  w_.Timer_mant.stop();
+  w_.stato = kDisconnessa;
+}
+
+// ---- programming ---------------------------------------------------------------------------
+
+bool Link::schedule_programming() {
+  if (w_.stato == kDisconnessa) {
+    notify("Periferica non connessa");
+    return false;
+  }
+  if (hooks_.create_pack) hooks_.create_pack();
+  if (w_.errore_pack == 1) return false;
+  w_.Timer_mant.stop();
+  w_.Tmr_prog.set_interval(500);
+  w_.Tmr_prog.start();
+  w_.stato = kProgramma;
+  prog_epoch_ = epoch_;
+  return true;
+}
+
+void Link::cmd_programma_Click() { schedule_programming(); }
+
+void Link::Cmd_prog_disconnetti_Click() {
+  schedule_programming();
+  disconnessione();
+  w_.stato = kDisconnessa;
+  w_.Check2.enabled = true;
+}
+
+void Link::Tmr_prog_Timer() {
+  w_.Tmr_prog.stop();
+  if (port_.is_open()) close_port();
+  // Always the port of the link, whatever the port field shows now.
+  port_.set_port_number(link_port_);
+  if (!port_.is_open() && !open_port()) {
+    w_.stato = kDisconnessa;
+    return;
+  }
+  port_.write(std::string(w_.last_good_pack.begin(), w_.last_good_pack.end()));
+  w_.Tmr_wait_ack.set_interval(3000);
+  w_.Tmr_wait_ack.start();
+
+  const std::uint64_t verdicts = verdicts_;
+  std::string got;
+  const WaitEnd end = wait_port(
+      got, [](const std::string& s) { return s.size() == 1; }, [&] { return verdicts_ != verdicts; });
+  if (end != WaitEnd::done) return;
+  if (got == "A") {
+    if (hooks_.show_popup) hooks_.show_popup();
+  } else if (got == "N") {
+    notify("Ricevuto NAK");
+  } else {
+    notify("Ricevuto carattere errato.");
+  }
+  // After "Programma e disconnetti", or when the link was left meanwhile, it stays ended.
+  if (epoch_ == prog_epoch_) {
+    w_.Timer_mant.set_interval(1000);
+    w_.Timer_mant.start();
+  }
+}
+
+void Link::Tmr_wait_ack_Timer() {
+  if (hooks_.popup_shown && hooks_.popup_shown()) {
+    if (hooks_.hide_popup) hooks_.hide_popup();
+  } else {
+    notify("Programmazione non avvenuta.");
+  }
+  w_.Tmr_wait_ack.stop();
+  if (epoch_ == prog_epoch_) w_.stato = kConnessa;
+  ++verdicts_;
+}
+
+}  // namespace vlt::link
