@@ -1,0 +1,299 @@
+#include "qt/binders.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "qt/look.h"
+
+namespace vlt::qt {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& q) { return q.toStdString(); }
+
+void set_enabled(QWidget* w, bool on) {
+  if (w->isEnabledTo(w->parentWidget()) != on) w->setEnabled(on);
+}
+
+void set_background(QWidget* w, Colour c) {
+  const QColor want = to_qcolor(c);
+  if (w->palette().color(QPalette::Base) == want) return;
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Base, want);
+  w->setPalette(pal);
+}
+
+class TextBinder final : public Binder {
+ public:
+  TextBinder(TextBox& m, QLineEdit* w, BindingHub& hub) : m_(m), w_(w) {
+    QObject::connect(w, &QLineEdit::textEdited, w, [this, &hub](const QString& t) {
+      hub.act([this, &t] { m_.text = s(t); });
+    });
+  }
+  void refresh() override {
+    const QString t = q(m_.text);
+    if (w_->text() != t) w_->setText(t);
+    set_enabled(w_, m_.enabled);
+    set_background(w_, m_.back_colour);
+  }
+  QWidget* widget() const override { return w_; }
+
+ private:
+  TextBox& m_;
+  QLineEdit* w_;
+};
+
+// Focus on a list's edit field is the list's GotFocus.
+class FocusWatch final : public QObject {
+ public:
+  FocusWatch(QObject* parent, std::function<void()> on_focus)
+      : QObject(parent), on_focus_(std::move(on_focus)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) on_focus_();
+    return false;
+  }
+
+ private:
+  std::function<void()> on_focus_;
+};
+
+class ListBinder final : public Binder {
+ public:
+  ListBinder(ComboBox& m, QComboBox* w, BindingHub& hub) : m_(m), w_(w) {
+    QObject::connect(w, &QComboBox::activated, w,
+                     [this, &hub](int row) { hub.act([this, row] { m_.user_choose(row); }); });
+    if (QLineEdit* le = w->lineEdit()) {
+      QObject::connect(le, &QLineEdit::textEdited, w, [this, &hub](const QString& t) {
+        hub.act([this, &t] { m_.user_type(s(t)); });
+      });
+    }
+    auto* watch = new FocusWatch(w, [this, &hub] { hub.act([this] { m_.user_focus(); }); });
+    w->installEventFilter(watch);
+    if (w->lineEdit()) w->lineEdit()->installEventFilter(watch);
+  }
+  void refresh() override {
+    const int n = m_.list_count();
+    bool same = w_->count() == n;
+    for (int i = 0; same && i < n; ++i)
+      same = w_->itemText(i) == q(m_.items()[static_cast<std::size_t>(i)]);
+    if (!same) {
+      w_->clear();
+      for (const auto& item : m_.items()) w_->addItem(q(item));
+    }
+    QLineEdit* le = w_->lineEdit();
+    const QString before = le ? le->text() : QString();
+    const int cursor = le ? le->cursorPosition() : 0;
+    // The index first, then the text: setting the index rewrites the edit field.
+    if (w_->currentIndex() != m_.list_index()) w_->setCurrentIndex(m_.list_index());
+    const QString t = q(m_.text());
+    if (le && le->text() != t) {
+      le->setText(t);
+      if (t == before) le->setCursorPosition(cursor);  // typing mid-text keeps its place
+    }
+    set_enabled(w_, m_.enabled());
+  }
+  QWidget* widget() const override { return w_; }
+
+ private:
+  ComboBox& m_;
+  QComboBox* w_;
+};
+
+class OptionBinder final : public Binder {
+ public:
+  // `choose` is what the user's click does to the models.
+  OptionBinder(OptionButton& m, QRadioButton* w, BindingHub& hub, Binding::Handler choose)
+      : m_(m), w_(w) {
+    QObject::connect(w, &QRadioButton::clicked, w, [&hub, choose] { hub.act(choose); });
+  }
+  void refresh() override {
+    // A pair may have neither button set, which an exclusive button cannot show.
+    if (w_->isChecked() != m_.value) {
+      w_->setAutoExclusive(false);
+      w_->setChecked(m_.value);
+      w_->setAutoExclusive(true);
+    }
+    set_enabled(w_, m_.enabled);
+  }
+  QWidget* widget() const override { return w_; }
+
+ private:
+  OptionButton& m_;
+  QRadioButton* w_;
+};
+
+class CheckBinder final : public Binder {
+ public:
+  CheckBinder(CheckBox& m, QCheckBox* w, BindingHub& hub) : m_(m), w_(w) {
+    QObject::connect(w, &QCheckBox::clicked, w, [this, &hub](bool on) {
+      hub.act([this, on] { m_.value = on ? 1 : 0; });
+    });
+  }
+  void refresh() override {
+    if (w_->isChecked() != (m_.value != 0)) w_->setChecked(m_.value != 0);
+    set_enabled(w_, m_.enabled);
+  }
+  QWidget* widget() const override { return w_; }
+
+ private:
+  CheckBox& m_;
+  QCheckBox* w_;
+};
+
+class LabelBinder final : public Binder {
+ public:
+  LabelBinder(Label& m, QLabel* w) : m_(m), w_(w) {}
+  void refresh() override {
+    const QString t = q(m_.caption);
+    if (w_->text() != t) w_->setText(t);
+    if (w_->palette().color(QPalette::WindowText) != to_qcolor(m_.fore_colour))
+      set_text_colour(w_, m_.fore_colour);
+    if (w_->isVisibleTo(w_->parentWidget()) != m_.visible) w_->setVisible(m_.visible);
+    set_enabled(w_, m_.enabled);
+  }
+  QWidget* widget() const override { return w_; }
+
+ private:
+  Label& m_;
+  QLabel* w_;
+};
+
+class ButtonBinder final : public Binder {
+ public:
+  ButtonBinder(Button& m, QPushButton* w, BindingHub& hub, Binding::Handler on_click)
+      : m_(m), w_(w) {
+    QObject::connect(w, &QPushButton::clicked, w, [&hub, on_click] {
+      if (on_click) hub.act(on_click);
+    });
+  }
+  void refresh() override {
+    const QString t = q(m_.caption);
+    if (w_->text() != t) w_->setText(t);
+    set_enabled(w_, m_.enabled);
+  }
+  QWidget* widget() const override { return w_; }
+
+ private:
+  Button& m_;
+  QPushButton* w_;
+};
+
+class FrameBinder final : public Binder {
+ public:
+  FrameBinder(Frame& m, QWidget* w) : m_(m), w_(w) {}
+  void refresh() override {
+    if (auto* g = qobject_cast<QGroupBox*>(w_); g && g->title() != q(m_.caption))
+      g->setTitle(q(m_.caption));
+    set_enabled(w_, m_.enabled);
+  }
+  QWidget* widget() const override { return w_; }
+
+ private:
+  Frame& m_;
+  QWidget* w_;
+};
+
+class ShownBinder final : public Binder {
+ public:
+  ShownBinder(std::function<bool()> shown, QWidget* w) : shown_(std::move(shown)), w_(w) {}
+  void refresh() override {
+    const bool on = shown_();
+    if (w_->isVisible() == on) return;
+    if (on) {
+      w_->show();
+      w_->raise();
+    } else {
+      w_->hide();
+    }
+  }
+  // A window's own visibility is not a signal anyone listens to; nothing to block.
+  QWidget* widget() const override { return nullptr; }
+
+ private:
+  std::function<bool()> shown_;
+  QWidget* w_;
+};
+
+}  // namespace
+
+void ModelLineEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    e->ignore();  // let the window have it; the list keeps the typed text as it is
+    return;
+  }
+  QLineEdit::keyPressEvent(e);
+}
+
+void ModelLineEdit::focusOutEvent(QFocusEvent* e) {
+  // Leaving the field would otherwise "finish" it and select an item equal to the text.
+  const QSignalBlocker block(this);
+  QLineEdit::focusOutEvent(e);
+}
+
+ModelComboBox::ModelComboBox(QWidget* parent) : QComboBox(parent) {
+  setEditable(true);
+  setLineEdit(new ModelLineEdit(this));
+  setCompleter(nullptr);
+  setInsertPolicy(QComboBox::NoInsert);
+  setMaxVisibleItems(20);
+}
+
+void BindingHub::remove(Binding* b) {
+  bindings_.erase(std::remove(bindings_.begin(), bindings_.end(), b), bindings_.end());
+}
+
+void BindingHub::act(const std::function<void()>& action) {
+  action();
+  if (after_action) after_action();
+  refresh_all();
+}
+
+void BindingHub::refresh_all() {
+  // A refresh may be asked for from inside another (a wait that processes events).
+  for (std::size_t i = 0; i < bindings_.size(); ++i) bindings_[i]->refresh();
+}
+
+Binding::Binding(BindingHub& hub) : hub_(hub) { hub_.add(this); }
+Binding::~Binding() { hub_.remove(this); }
+
+void Binding::add(std::unique_ptr<Binder> b) {
+  binders_.push_back(std::move(b));
+  QWidget* w = binders_.back()->widget();
+  const QSignalBlocker block(w);
+  binders_.back()->refresh();
+}
+
+void Binding::bind(TextBox& m, QLineEdit* w) { add(std::make_unique<TextBinder>(m, w, hub_)); }
+void Binding::bind(ComboBox& m, QComboBox* w) { add(std::make_unique<ListBinder>(m, w, hub_)); }
+void Binding::bind(OptionButton& m, OptionButton& other, QRadioButton* w) {
+  add(std::make_unique<OptionBinder>(m, w, hub_, [&m, &other] { set_option(m, other); }));
+}
+void Binding::bind(OptionButton& m, QRadioButton* w, Handler on_click) {
+  add(std::make_unique<OptionBinder>(m, w, hub_, std::move(on_click)));
+}
+void Binding::bind(CheckBox& m, QCheckBox* w) { add(std::make_unique<CheckBinder>(m, w, hub_)); }
+void Binding::bind(Label& m, QLabel* w) { add(std::make_unique<LabelBinder>(m, w)); }
+void Binding::bind(Button& m, QPushButton* w, Handler on_click) {
+  add(std::make_unique<ButtonBinder>(m, w, hub_, std::move(on_click)));
+}
+void Binding::bind(Frame& m, QWidget* w) { add(std::make_unique<FrameBinder>(m, w)); }
+void Binding::bind_shown(std::function<bool()> shown, QWidget* window) {
+  add(std::make_unique<ShownBinder>(std::move(shown), window));
+}
+
+void Binding::refresh() {
+  for (auto& b : binders_) {
+    const QSignalBlocker block(b->widget());
+    b->refresh();
+  }
+}
+
+}  // namespace vlt::qt

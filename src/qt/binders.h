@@ -1,0 +1,103 @@
+#pragma once
+// Binds the control models to their widgets. One small binder per kind of control; a window
+// pairs each model with its widget once, and the binders do the rest in both directions:
+// - a user action reaches the model through the entry point a user would use, then the window's
+//   handler runs, then every bound widget of every window is brought up to date;
+// - bringing a widget up to date blocks its signals, so no write from code looks like a user.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "form/controls.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace vlt::qt {
+
+// The edit field of a bound list: Enter and losing focus finish nothing, so the list never picks
+// an item that merely matches the typed text.
+class ModelLineEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+};
+
+// An editable list that shows only what its model holds: no completer, no inserting, and typed
+// text never turns into a selected row.
+class ModelComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit ModelComboBox(QWidget* parent = nullptr);
+};
+
+class Binder {
+ public:
+  virtual ~Binder() = default;
+  virtual void refresh() = 0;  // widget from model; the caller blocks the widget's signals
+  virtual QWidget* widget() const = 0;
+};
+
+class Binding;
+
+// Every window's binding, refreshed together after any user action, since a handler of one
+// window can change the models of another.
+class BindingHub {
+ public:
+  void add(Binding* b) { bindings_.push_back(b); }
+  void remove(Binding* b);
+  // A user action: the model change and the handler, then every widget from its model.
+  void act(const std::function<void()>& action);
+  void refresh_all();
+  // Runs after every action, before the widgets are refreshed (the application ends there).
+  std::function<void()> after_action;
+
+ private:
+  std::vector<Binding*> bindings_;
+};
+
+// One window's table of (model, widget) pairs.
+class Binding {
+ public:
+  explicit Binding(BindingHub& hub);
+  ~Binding();
+  Binding(const Binding&) = delete;
+  Binding& operator=(const Binding&) = delete;
+
+  using Handler = std::function<void()>;
+
+  void bind(TextBox& model, QLineEdit* w);
+  void bind(ComboBox& model, QComboBox* w);
+  // One button of an option pair; choosing it sets it and clears `other`.
+  void bind(OptionButton& model, OptionButton& other, QRadioButton* w);
+  // An option button of a larger group, whose handler sets the group itself.
+  void bind(OptionButton& model, QRadioButton* w, Handler on_click);
+  void bind(CheckBox& model, QCheckBox* w);
+  void bind(Label& model, QLabel* w);
+  void bind(Button& model, QPushButton* w, Handler on_click);
+  void bind(Frame& model, QWidget* w);
+  // A window shown exactly while `shown` says so (message window, popup).
+  void bind_shown(std::function<bool()> shown, QWidget* window);
+
+  void refresh();
+  BindingHub& hub() { return hub_; }
+
+ private:
+  void add(std::unique_ptr<Binder> b);
+
+  BindingHub& hub_;
+  std::vector<std::unique_ptr<Binder>> binders_;
+};
+
+}  // namespace vlt::qt

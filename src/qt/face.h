@@ -1,0 +1,51 @@
+#pragma once
+// Every window of the program as widgets bound to one main window model: the main window, the
+// splash, the message window, the popup and, once its model exists, the editor. The face decides
+// nothing; it shows the models and hands user actions to their handlers.
+
+#include <functional>
+#include <memory>
+
+#include "qt/binders.h"
+#include "qt/main_window.h"
+#include "qt/other_windows.h"
+#include "shell/main_window.h"
+
+namespace vlt::qt {
+
+class Face {
+ public:
+  // Installs the model's hooks; call before the model's Form_Load.
+  explicit Face(shell::Form_principale& form);
+  ~Face();
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+
+  MainWindow& main_window() { return *main_; }
+  SplashWindow* splash() { return splash_.get(); }  // null once its "OK" destroyed it
+  MessageWindow& message_window() { return *message_; }
+  PopupWindow& popup() { return *popup_; }
+  EditorWindow* editor() { return editor_.get(); }  // null until the editor is first needed
+  BindingHub& hub() { return hub_; }
+
+  // Every widget from its model.
+  void refresh();
+
+  // Runs once the program has ended ("Uscita" or a close request), after every window is hidden.
+  std::function<void()> on_exit;
+
+ private:
+  void windows_changed();
+  void build_editor(netcodes::Form_dati& model);
+
+  shell::Form_principale& form_;
+  BindingHub hub_;
+  std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<MessageWindow> message_;
+  std::unique_ptr<PopupWindow> popup_;
+  std::unique_ptr<SplashWindow> splash_;
+  std::unique_ptr<EditorWindow> editor_;
+  QMetaObject::Connection idle_refresh_;
+};
+
+}  // namespace vlt::qt

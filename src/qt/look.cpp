@@ -1,0 +1,53 @@
+#include "qt/look.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+namespace vlt::qt {
+
+namespace {
+// The system colour indexes the windows use, in the order of the platform's colour table.
+QColor system_colour(std::uint32_t index) {
+  const QPalette pal = QApplication::palette();
+  switch (index) {
+    case 4: return pal.color(QPalette::Window);       // menu
+    case 5: return pal.color(QPalette::Base);         // window background
+    case 8: return pal.color(QPalette::Text);         // window text
+    case 10: return pal.color(QPalette::Mid);         // active border
+    case 15: return pal.color(QPalette::Button);      // button face
+    case 18: return pal.color(QPalette::ButtonText);  // button text
+    case 21: return pal.color(QPalette::Shadow);      // 3-D dark shadow
+    default: return pal.color(QPalette::Window);
+  }
+}
+}  // namespace
+
+QColor to_qcolor(Colour c) {
+  if (is_system_colour(c)) return system_colour(c & 0xFFu);
+  return QColor(red_of(c), green_of(c), blue_of(c));
+}
+
+QFont arial(double points, bool bold, bool italic) {
+  QFont f(QStringLiteral("Arial"));
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  f.setItalic(italic);
+  f.setUnderline(false);
+  return f;
+}
+
+void set_face(QWidget* w, Colour c) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Button, to_qcolor(c));
+  pal.setColor(QPalette::ButtonText, Qt::black);
+  w->setPalette(pal);
+}
+
+void set_text_colour(QWidget* w, Colour c) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, to_qcolor(c));
+  w->setPalette(pal);
+}
+
+}  // namespace vlt::qt

@@ -1,0 +1,32 @@
+#pragma once
+// How the models' colours, fonts and twip places become Qt's.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+#include "form/colours.h"
+
+class QWidget;
+
+namespace vlt::qt {
+
+// &H00BBGGRR literal colours as they are; system colours (high bit) from the application palette.
+QColor to_qcolor(Colour c);
+
+// Arial at a point size, every attribute set explicitly so that nothing is inherited from a
+// parent widget's font.
+QFont arial(double points, bool bold = false, bool italic = false);
+
+// 15 twips are one pixel at 96 dpi.
+constexpr int px(int twips) { return twips / 15; }
+inline QRect twips(int left, int top, int width, int height) {
+  return {px(left), px(top), px(width), px(height)};
+}
+
+// Paints a push button's face in a literal colour.
+void set_face(QWidget* w, Colour c);
+// Text colour of a label or the caption of a frame.
+void set_text_colour(QWidget* w, Colour c);
+
+}  // namespace vlt::qt

@@ -1,0 +1,171 @@
+#include "qt/other_windows.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+
+#include "qt/builder.h"
+#include "qt/look.h"
+#include "qt/pictures.h"
+#include "qt/widgets.h"
+
+namespace vlt::qt {
+
+namespace {
+constexpr Colour kActiveBorder = 0x8000000A;
+constexpr Colour kDarkShadow = 0x80000015;
+constexpr Qt::WindowFlags kNoControlBox = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+void fill(QWidget* w, Colour c) {
+  w->setAutoFillBackground(true);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, to_qcolor(c));
+  w->setPalette(pal);
+}
+}  // namespace
+
+FixedWindow::FixedWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+void FixedWindow::closeEvent(QCloseEvent* e) { e->ignore(); }
+
+SplashWindow::SplashWindow(const shell::Form_titolo& m, BindingHub& hub,
+                           std::function<void()> on_ok)
+    : FixedWindow(nullptr, kNoControlBox) {
+  setObjectName(QStringLiteral("Form_titolo"));
+  setWindowTitle(q(m.caption));
+  setFont(arial(9));
+  setFixedSize(px(10530), px(8250));
+  move(px(2130), px(1575));
+
+  QGroupBox* frame = place_frame(this, {}, rect());
+  auto* picture = new QLabel(frame);
+  picture->setObjectName(QStringLiteral("Image2"));
+  picture->setGeometry(twips(240, 360, 5535, 4815));
+  picture->setFrameShape(QFrame::Box);
+  picture->setScaledContents(true);
+  picture->setPixmap(product_picture(picture->size()));
+  picture->setAccessibleName(QStringLiteral("VELTRANIS"));
+
+  // The four texts from the top of their frame down, each line as tall as its font needs.
+  QGroupBox* texts = place_frame(frame, {}, twips(5880, 4200, 4575, 3135));
+  struct Line {
+    const Label& label;
+    const char* name;
+    QFont font;
+  };
+  const Line lines[] = {{m.Label1, "Label1", arial(15.75, true)},
+                        {m.Label2, "Label2", arial(9.75, true)},
+                        {m.Label3, "Label3", arial(6.75, true)},
+                        {m.Label4, "Label4", arial(9.75, true)}};
+  int top = 24;
+  for (const Line& line : lines) {
+    const int height = QFontMetrics(line.font).height() + 12;
+    QLabel* l = place_label(texts, q(line.label.caption), {12, top, texts->width() - 24, height},
+                            line.font, Qt::AlignCenter);
+    l->setObjectName(QString::fromLatin1(line.name));
+    top += height + 14;
+  }
+
+  FaceButton* ok = place_button(frame, "Cmd_OK", twips(8760, 7620, 1515, 495), arial(12, true));
+  ok->setText(q(m.Cmd_OK.caption));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, [&hub, on_ok = std::move(on_ok)] { hub.act(on_ok); });
+}
+
+MessageWindow::MessageWindow(shell::MessageWindow& m, BindingHub& hub)
+    : FixedWindow(nullptr, kNoControlBox), binding_(hub) {
+  setObjectName(QStringLiteral("Frm_mess"));
+  setWindowTitle(q(m.caption));
+  // A notice never takes the keyboard away from the window the user works in.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  fill(this, colours::window_background);
+  setFixedSize(px(9660), px(675));
+  move(px(2355), px(6150));
+  QLabel* text = place_label(this, {}, twips(60, 120, 9555, 375), arial(12, true, true),
+                             Qt::AlignCenter);
+  text->setObjectName(QStringLiteral("Lbl_mess"));
+  binding_.bind(m.Lbl_mess, text);
+  binding_.bind_shown([&m] { return m.visible(); }, this);
+}
+
+PopupWindow::PopupWindow(shell::ProgrammingPopup& m, BindingHub& hub)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      binding_(hub) {
+  setObjectName(QStringLiteral("Form_ok"));
+  setWindowTitle(QString::fromLatin1(shell::ProgrammingPopup::kText));
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  fill(this, kDarkShadow);
+  setFixedSize(px(4350), px(720));
+  move(px(4800), px(5805));
+  QGroupBox* frame = place_frame(this, {}, twips(120, 0, 4155, 615), "Frm_ok");
+  fill(frame, kDarkShadow);
+  QLabel* text = place_label(frame, QString::fromLatin1(shell::ProgrammingPopup::kText),
+                             twips(480, 180, 3195, 375), arial(14.25, true));
+  set_text_colour(text, colours::pure_green);
+  binding_.bind_shown([&m] { return m.shown(); }, this);
+}
+
+EditorWindow::EditorWindow(netcodes::Form_dati& m, BindingHub& hub)
+    : FixedWindow(nullptr, kNoControlBox), binding_(hub) {
+  setObjectName(QStringLiteral("Form_dati"));
+  setWindowTitle(q(m.caption));
+  setFont(arial(9));
+  setFixedSize(px(9315), px(7455));
+  Builder ui(binding_);
+
+  QGroupBox* base = place_frame(this, {}, twips(60, 60, 9195, 7335), "Frm_dati_base");
+  fill(base, kActiveBorder);
+  for (auto [model, name, left] : {std::tuple{&m.Label1, "Label1", 1200},
+                                   std::tuple{&m.Label2, "Label2", 5820}}) {
+    QLabel* l = ui.label(base, name, *model, twips(left, 360, 2835, 315), arial(12, true, true),
+                         Qt::AlignCenter);
+    l->setFrameShape(QFrame::Box);
+  }
+
+  QGroupBox* centrali = place_frame(base, {}, twips(120, 780, 4695, 4875), "Frm_centrali");
+  for (int c = 0; c < netcodes::NUM_CENTRALI; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    const int top = 300 + 300 * c;
+    const QString who = QStringLiteral("Centrale %1").arg(c + 1);
+    auto* opt = new QRadioButton(centrali);
+    opt->setObjectName(QStringLiteral("Opt_c%1").arg(c));
+    opt->setGeometry(twips(120, top, 195, 255));
+    opt->setAccessibleName(who);
+    binding_.bind(m.Opt_c[i], opt, [&m, c] { m.Opt_c_Click(c); });
+    QLineEdit* name = ui.text(centrali, ("Txt_c" + std::to_string(c)).c_str(), m.Txt_c[i],
+                              twips(420, top, c < 3 ? 3195 : 3200, 285),
+                              who + QStringLiteral(" nome"));
+    QLineEdit* code = ui.text(centrali, ("txt_c_c" + std::to_string(c)).c_str(), m.txt_c_c[i],
+                              twips(3720, top, 855, 285), who + QStringLiteral(" codice"));
+    name->setAlignment(Qt::AlignRight);
+    code->setAlignment(Qt::AlignRight);
+  }
+
+  QGroupBox* ripetitori = place_frame(base, {}, twips(4980, 720, 4095, 6495), "Frm_ripetitori");
+  for (int p = 0; p < netcodes::NUM_PERIFERICHE; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    const int top = 300 + 300 * p;
+    const QString who = QStringLiteral("Periferia %1").arg(p + 1);
+    QLineEdit* name = ui.text(ripetitori, ("Txt_r" + std::to_string(p)).c_str(), m.Txt_r[i],
+                              twips(240, top, 2775, p == 0 ? 285 : 315),
+                              who + QStringLiteral(" nome"));
+    QLineEdit* code = ui.text(ripetitori, ("Txt_c_r" + std::to_string(p)).c_str(), m.Txt_c_r[i],
+                              twips(3120, top, 855, 285), who + QStringLiteral(" codice"));
+    name->setAlignment(Qt::AlignRight);
+    code->setAlignment(Qt::AlignRight);
+  }
+
+  ui.button(base, "cmd_ok", m.cmd_ok, twips(960, 6060, 1275, 555), 0, [&m] { m.cmd_ok_Click(); },
+            arial(9, true));
+  QFont sans(QStringLiteral("MS Sans Serif"));
+  sans.setPointSizeF(8.25);
+  sans.setBold(true);
+  sans.setItalic(false);
+  ui.button(base, "Cmd_annulla", m.Cmd_annulla, twips(3300, 6060, 1155, 555), 0,
+            [&m] { m.Cmd_annulla_Click(); }, sans);
+  binding_.bind_shown([&m] { return m.visible; }, this);
+}
+
+}  // namespace vlt::qt

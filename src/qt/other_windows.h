@@ -1,0 +1,65 @@
+#pragma once
+// The splash "VELTRANIS Q - QX", the message window "Nota:", the popup "Programmazione OK !" and
+// the editor "Dati di base", each bound to its model.
+
+#include <QWidget>
+#include <functional>
+
+#include "netcodes/form_dati.h"
+#include "qt/binders.h"
+#include "shell/main_window.h"
+#include "shell/notices.h"
+
+class QCloseEvent;
+
+namespace vlt::qt {
+
+// A window without a close box: a close request from the window manager is refused, since the
+// window's own buttons are the way out.
+class FixedWindow : public QWidget {
+  Q_OBJECT
+ public:
+  FixedWindow(QWidget* parent, Qt::WindowFlags flags);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+};
+
+class SplashWindow : public FixedWindow {
+  Q_OBJECT
+ public:
+  // The splash's texts are fixed; "OK" runs `on_ok` as a user action.
+  SplashWindow(const shell::Form_titolo& model, BindingHub& hub, std::function<void()> on_ok);
+};
+
+class MessageWindow : public FixedWindow {
+  Q_OBJECT
+ public:
+  MessageWindow(shell::MessageWindow& model, BindingHub& hub);
+  Binding& binding() { return binding_; }
+
+ private:
+  Binding binding_;
+};
+
+class PopupWindow : public QWidget {
+  Q_OBJECT
+ public:
+  PopupWindow(shell::ProgrammingPopup& model, BindingHub& hub);
+  Binding& binding() { return binding_; }
+
+ private:
+  Binding binding_;
+};
+
+class EditorWindow : public FixedWindow {
+  Q_OBJECT
+ public:
+  EditorWindow(netcodes::Form_dati& model, BindingHub& hub);
+  Binding& binding() { return binding_; }
+
+ private:
+  Binding binding_;
+};
+
+}  // namespace vlt::qt

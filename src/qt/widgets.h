@@ -1,0 +1,27 @@
+#pragma once
+// Widgets placed at fixed design places, as every window of the program is laid out.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+
+namespace vlt::qt {
+
+// A command button whose caption wraps onto more lines when it is wider than the button, as the
+// long captions of the command frame need.
+class FaceButton : public QPushButton {
+  Q_OBJECT
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+QLabel* place_label(QWidget* parent, const QString& text, QRect r, const QFont& font,
+                    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+QGroupBox* place_frame(QWidget* parent, const QString& title, QRect r, const char* name = nullptr);
+FaceButton* place_button(QWidget* parent, const char* name, QRect r, const QFont& font);
+
+}  // namespace vlt::qt
