@@ -36,18 +36,18 @@ Form_principale::Form_principale(Environment env)
       w(env_.clock),
       Frm_mess(env_.clock, w.stato),
       directory(w.Cmb_cod_rete_centrale, w.Cmb_cod_rete_perif, env_.prompt,
-                [this](const std::string& m) { my_message(m); },
+                notifier(),
                 netcodes::PercorsiDirectory{
                     in_folder(folder_, "data.net"), in_folder(folder_, netcodes::FILE_PASSWORD),
                     [path = in_folder(folder_, "data.net")] { return path; }}),
-      file_commands(w, directory, env_.dialogs, host_, [this](const std::string& m) { my_message(m); }),
+      file_commands(w, directory, env_.dialogs, host_, notifier()),
       link(w, env_.clock, pump, env_.port, env_.access_codes,
            link::LinkHooks{
-               [this](const std::string& m) { my_message(m); },
+               notifier(),
                [this] { Form_ok.show(); },
                [this] { Form_ok.hide(); },
                [this] { return Form_ok.shown(); },
-               [this] { record::create_pack(w, directory, [this](const std::string& m) { my_message(m); }); },
+               [this] { record::create_pack(w, directory, notifier()); },
                [this] { record::decodifica_dati(w, directory); },
                [this] { file_commands.Cmd_open_report_Click(); },
            }) {

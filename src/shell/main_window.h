@@ -128,6 +128,9 @@ class Form_principale {
   bool ended_ = false;
 
   void windows_changed();
+  Notify notifier() {
+    return [this](const std::string& m) { my_message(m); };
+  }
 
  public:
   record::FileCommands file_commands;
