@@ -4,9 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,25 +13,11 @@
 namespace vlt::record {
 namespace {
 
+using testing::example_record;
 using testing::kExamplePacket;
+using testing::put;
+using testing::slurp;
 using testing::TempDir;
-
-Record example() {
-  Record r{};
-  std::copy(kExamplePacket.begin(), kExamplePacket.end(), r.begin());
-  return r;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The lines of `values`, each with `end` after it.
 std::string lines(const std::vector<int>& values, const std::string& end = "\r\n") {
@@ -45,7 +29,7 @@ std::string lines(const std::vector<int>& values, const std::string& end = "\r\n
 std::vector<int> example_values() { return {kExamplePacket.begin(), kExamplePacket.end()}; }
 
 TEST(CnfText, OneDecimalLinePerByteWithCrLf) {
-  const std::string text = cnf_text(example());
+  const std::string text = cnf_text(example_record());
   EXPECT_EQ(text.substr(0, 8), "10\r\n80\r\n");
   EXPECT_EQ(text.substr(text.size() - 9), "216\r\n13\r\n");
   EXPECT_EQ(text, lines(example_values()));
@@ -69,7 +53,7 @@ TEST(CnfSaveName, KeepsOnlyTheExactExtensions) {
 TEST(CnfParse, ReadsWhatTheWriterWritesAndTheHarmlessVariants) {
   Record high{};
   high.fill(255);
-  for (const Record& r : {example(), Record{}, high}) {
+  for (const Record& r : {example_record(), Record{}, high}) {
     const CnfRead read = parse_cnf(cnf_text(r));
     ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(read.record, r);
@@ -90,7 +74,7 @@ TEST(CnfParse, ReadsWhatTheWriterWritesAndTheHarmlessVariants) {
   for (const auto& [what, text] : variants) {
     const CnfRead read = parse_cnf(text);
     ASSERT_TRUE(read.ok()) << what << ": " << read.error;
-    EXPECT_EQ(read.record, example()) << what;
+    EXPECT_EQ(read.record, example_record()) << what;
   }
 }
 
@@ -137,7 +121,7 @@ TEST(CnfParse, RefusesWhatIsNotAConfiguration) {
 
 TEST(CnfParse, SurvivesRandomDamageToAValidFile) {
   std::mt19937 rng(7);
-  const std::string good = cnf_text(example());
+  const std::string good = cnf_text(example_record());
   for (int round = 0; round < 3000; ++round) {
     std::string text = good;
     const int changes = 1 + static_cast<int>(rng() % 8);
@@ -159,24 +143,24 @@ TEST(CnfFile, WritesThroughATemporaryAndReplacesAnExistingFile) {
   TempDir dir;
   const std::string path = dir.file("prova.cnf");
   put(path, "old content that is longer than any configuration file could ever be ...");
-  ASSERT_EQ(write_cnf(path, example()), "");
-  EXPECT_EQ(slurp(path), cnf_text(example()));
+  ASSERT_EQ(write_cnf(path, example_record()), "");
+  EXPECT_EQ(slurp(path), cnf_text(example_record()));
   EXPECT_EQ(dir.entries(), 1u);  // no temporary left behind
   const CnfRead read = read_cnf(path);
   ASSERT_TRUE(read.ok()) << read.error;
-  EXPECT_EQ(read.record, example());
+  EXPECT_EQ(read.record, example_record());
 }
 
 TEST(CnfFile, AFailedWriteSaysWhyAndLeavesTheFolderAsItWas) {
   TempDir dir;
-  EXPECT_EQ(write_cnf(dir.file("missing/prova.cnf"), example()),
+  EXPECT_EQ(write_cnf(dir.file("missing/prova.cnf"), example_record()),
             "Salvataggio non riuscito: cartella inesistente.");
   EXPECT_EQ(dir.entries(), 0u);
 
   const std::string folder = dir.file("prova.cnf");
   std::filesystem::create_directory(folder);
   put(folder + "/inside", "kept");
-  EXPECT_NE(write_cnf(folder, example()), "");
+  EXPECT_NE(write_cnf(folder, example_record()), "");
   EXPECT_EQ(slurp(folder + "/inside"), "kept");
   EXPECT_EQ(dir.entries(), 1u);
 }
@@ -210,7 +194,7 @@ TEST(CnfFile, AWriteFailingPartWayLeavesTheExistingFileWhole) {
   std::string error;
   {
     FileSizeLimit limit(100);
-    error = write_cnf(path, example());
+    error = write_cnf(path, example_record());
   }
   EXPECT_EQ(error.rfind("Salvataggio non riuscito: ", 0), 0u) << error;
   EXPECT_EQ(slurp(path), previous);

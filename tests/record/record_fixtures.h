@@ -2,9 +2,13 @@
 // A main window for the record tests: the configuration controls with their fixed rows, a small
 // network-code directory standing in for the real one, and the notices it was shown.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,6 +16,8 @@
 
 #include "form/serial_port.h"
 #include "record/config.h"
+#include "record/file_commands.h"
+#include "record/layout.h"
 #include "record/network_codes.h"
 
 namespace vlt::record::testing {
@@ -126,6 +132,23 @@ inline const std::vector<std::uint8_t> kExamplePacket{
     0x11, 0x00, 0x74, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x00, 0x00, 0xCA, 0x01, 0x2A, 0x02, 0xFF,
     0x00, 0x37, 0x01, 0xB4, 0x50, 0x34, 0x03, 0x00, 0x00, 0x78, 0xD8, 0x0D};
 
+inline Record example_record() {
+  Record r{};
+  std::copy(kExamplePacket.begin(), kExamplePacket.end(), r.begin());
+  return r;
+}
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // Everything the window shows of a configuration, the protocol list apart (the open command
 // refills it before reading), in one comparable text.
 inline std::string snapshot(const ConfigControls& c) {
@@ -169,6 +192,29 @@ inline std::string snapshot(const ConfigControls& c) {
   s << "riserva=" << c.riserva_1 << "," << c.riserva_2 << "," << c.riserva_3 << "," << c.riserva_4;
   return s.str();
 }
+
+// Dialogs that give a set answer and a host that only notes what it was asked, in one log.
+struct FakeDialogs : FileDialogs {
+  std::vector<std::string>& log;
+  std::optional<std::string> answer;
+  std::function<void()> while_shown;
+  explicit FakeDialogs(std::vector<std::string>& l) : log(l) {}
+  std::optional<std::string> shown(const char* which, std::string_view filter, int index) {
+    log.push_back(std::string(which) + " " + std::string(filter) + " " + std::to_string(index));
+    if (while_shown) while_shown();
+    return answer;
+  }
+  std::optional<std::string> show_open(std::string_view f, int i) override { return shown("open", f, i); }
+  std::optional<std::string> show_save(std::string_view f, int i) override { return shown("save", f, i); }
+};
+
+struct FakeHost : FileCommandHost {
+  std::vector<std::string>& log;
+  explicit FakeHost(std::vector<std::string>& l) : log(l) {}
+  void stop_refresh() override { log.push_back("stop_refresh"); }
+  void start_refresh() override { log.push_back("start_refresh"); }
+  void end_link() override { log.push_back("end_link"); }
+};
 
 // A folder of its own under the system's temporary folder, removed with everything in it.
 class TempDir {
