@@ -1,0 +1,243 @@
+// Programming: the packet 500 ms after the command, the one-character answer, the verdict 3000 ms
+// after the write.
+
+#include <gtest/gtest.h>
+
+#include "link_fixture.h"
+
+namespace vlt::link::testing {
+namespace {
+
+using sim::Answer;
+using sim::Phase;
+
+constexpr std::int64_t kPress = 1000;
+constexpr std::int64_t kWrite = kPress + 500;
+constexpr std::int64_t kVerdict = kWrite + 3000;
+
+class ProgrammingTest : public LinkTest {
+ public:
+  explicit ProgrammingTest(std::string model = "QX", int unit_port = 1) : LinkTest(std::move(model), unit_port) {
+    next_pack[20] = 0x42;  // tell it from the unit's own record
+  }
+  // Connected, then the command pressed at kPress.
+  void press(void (Link::*command)()) {
+    connected();
+    clock.run_until(kPress);
+    (link.*command)();
+  }
+  // The answer to the packet is in `after_write` ms after the write.
+  void answer_packet(std::string reply, std::int64_t after_write, bool silent = false) {
+    Answer a;
+    a.silent = silent;
+    a.delay_ms = static_cast<int>(after_write - sim::line_ms(57) - sim::line_ms(reply.size()));
+    a.reply = std::move(reply);
+    unit.script(Phase::program, a);
+  }
+  std::int64_t packet_at() const {
+    const auto at = times_of(bytes_of(next_pack));
+    return at.size() == 1 ? at[0] : -1;
+  }
+};
+
+struct Outcome {
+  const char* what;
+  std::string reply;
+  bool silent;
+  std::vector<Notice> notices;
+  bool popup;
+  bool keepalive;  // resumed after the answer
+};
+
+class ProgrammingOutcome : public ProgrammingTest, public ::testing::WithParamInterface<Outcome> {};
+
+TEST_P(ProgrammingOutcome, AnswerAndVerdict) {
+  const Outcome c = GetParam();
+  port.burst = true;
+  answer_packet(c.reply, 100, c.silent);
+  press(&Link::cmd_programma_Click);
+  EXPECT_EQ(w.stato, kProgramma);
+  EXPECT_FALSE(w.Timer_mant.enabled()) << "the keep-alive pauses";
+  std::string stato_after_verdict;
+  clock.call_at(kVerdict + 1, [&] { stato_after_verdict = w.stato; });
+  clock.run_until(kVerdict + 100);
+
+  EXPECT_EQ(packet_at(), kWrite);
+  ASSERT_EQ(unit.packets.size(), 1U);
+  EXPECT_EQ(unit.packets[0], next_pack);
+  EXPECT_EQ(notices, c.notices);
+  if (c.popup) {
+    EXPECT_EQ(popup_shown_at, std::vector<std::int64_t>{kWrite + 100});
+    EXPECT_EQ(popup_hidden_at, std::vector<std::int64_t>{kVerdict});
+  } else {
+    EXPECT_TRUE(popup_shown_at.empty());
+  }
+  EXPECT_EQ(stato_after_verdict, kConnessa);
+  EXPECT_EQ(w.Timer_mant.enabled(), c.keepalive);
+  if (c.keepalive) {
+    EXPECT_EQ(times_of("X").front(), kWrite + 100 + 1000);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgrammingOutcome,
+    ::testing::Values(
+        Outcome{"A", "A", false, {}, true, true},
+        Outcome{"N", "N", false, {{kWrite + 100, "Ricevuto NAK"}, {kVerdict, "Programmazione non avvenuta."}}, false, true},
+        Outcome{"lower_a", "a", false,
+                {{kWrite + 100, "Ricevuto carattere errato."}, {kVerdict, "Programmazione non avvenuta."}}, false, true},
+        Outcome{"none", "A", true, {{kVerdict, "Programmazione non avvenuta."}}, false, false},
+        Outcome{"two_together", "AN", false, {{kVerdict, "Programmazione non avvenuta."}}, false, false}),
+    [](const ::testing::TestParamInfo<Outcome>& p) { return std::string(p.param.what); });
+
+TEST_F(ProgrammingTest, RefusedWhileDisconnected) {
+  link.cmd_programma_Click();
+  EXPECT_EQ(notices, (std::vector<Notice>{{0, "Periferica non connessa"}}));
+  EXPECT_EQ(builds, 0);
+  EXPECT_EQ(w.stato, kDisconnessa);
+  EXPECT_FALSE(w.Tmr_prog.enabled() && w.Tmr_prog.interval() > 0);
+
+  // "Programma e disconnetti" is refused too, and still disconnects.
+  notices.clear();
+  w.Cmb_protocollo.add_item("MERIDAN");
+  w.Check2.enabled = false;
+  link.Cmd_prog_disconnetti_Click();
+  EXPECT_EQ(notices, (std::vector<Notice>{{0, "Periferica non connessa"}}));
+  EXPECT_EQ(w.Cmb_protocollo.list_count(), 0);
+  EXPECT_TRUE(w.Check2.enabled);
+  clock.run_for(5000);
+  EXPECT_TRUE(port.writes.empty());
+}
+
+TEST_F(ProgrammingTest, AFailedBuildSendsNothingButProgrammaEDisconnettiStillDisconnects) {
+  build_fails = true;
+  press(&Link::cmd_programma_Click);
+  EXPECT_EQ(w.stato, kConnessa);
+  EXPECT_TRUE(w.Timer_mant.enabled());
+  link.Cmd_prog_disconnetti_Click();
+  EXPECT_EQ(notices, (std::vector<Notice>{{kPress, "Frequenza RX Ch1 fuori range!"},
+                                          {kPress, "Frequenza RX Ch1 fuori range!"}}));
+  EXPECT_EQ(w.stato, kDisconnessa);
+  EXPECT_EQ(w.Cmb_protocollo.list_count(), 0);
+  EXPECT_TRUE(w.Check2.enabled);
+  clock.run_for(5000);
+  EXPECT_EQ(packet_at(), -1);
+}
+
+// The packet still goes out and its answer is given, but the link stays ended.
+TEST_F(ProgrammingTest, AfterProgrammaEDisconnettiTheLinkStaysEnded) {
+  answer_packet("A", 100);
+  press(&Link::Cmd_prog_disconnetti_Click);
+  EXPECT_EQ(w.stato, kDisconnessa);
+  EXPECT_TRUE(w.Check2.enabled);
+  clock.run_until(kVerdict + 10000);
+  EXPECT_EQ(packet_at(), kWrite);
+  EXPECT_EQ(popup_shown_at, std::vector<std::int64_t>{kWrite + 100});
+  EXPECT_EQ(popup_hidden_at, std::vector<std::int64_t>{kVerdict});
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(w.stato, kDisconnessa);
+  EXPECT_FALSE(w.Timer_mant.enabled());
+  EXPECT_TRUE(times_of("X").empty());
+}
+
+TEST_F(ProgrammingTest, ASecondProgrammaWithAFailedBuildStillSendsTheFirstPacket) {
+  const record::Record first = next_pack;
+  press(&Link::cmd_programma_Click);
+  clock.run_until(kPress + 200);
+  build_fails = true;
+  next_pack[21] = 0x99;
+  link.cmd_programma_Click();
+  EXPECT_EQ(notices, (std::vector<Notice>{{kPress + 200, "Frequenza RX Ch1 fuori range!"}}));
+  EXPECT_EQ(w.stato, kProgramma);
+  clock.run_until(kVerdict + 10);
+  ASSERT_EQ(unit.packets.size(), 1U);
+  EXPECT_EQ(unit.packets[0], first);
+  EXPECT_EQ(times_of(bytes_of(first)), std::vector<std::int64_t>{kWrite}) << "the one tick, 500 ms after the first";
+}
+
+TEST_F(ProgrammingTest, ProgrammaIsTakenDuringAConnectAttempt) {
+  unit.answers[static_cast<std::size_t>(Phase::ident)].silent = true;
+  clock.call_at(700, [this] { link.cmd_programma_Click(); });
+  clock.call_at(2100, [this] { link.Cmd_disconnessione_Click(); });
+  connect();
+  EXPECT_EQ(times_of(bytes_of(next_pack)), std::vector<std::int64_t>{1200});
+  EXPECT_EQ(times_of("kimbal47"), (std::vector<std::int64_t>{500, 1000, 1500, 2000}));
+  EXPECT_EQ(popup_shown_at.size(), 1U);
+}
+
+// The wait for the answer ends at the verdict, or when the link is left under it.
+TEST_F(ProgrammingTest, TheAnswerWaitEnds) {
+  struct Case {
+    const char* what;
+    void (*act)(ProgrammingTest&);  // at kWrite + 1000
+    std::vector<Notice> notices;
+    const char* stato;
+  };
+  const Case cases[] = {
+      {"verdict", [](ProgrammingTest&) {}, {{kVerdict, "Programmazione non avvenuta."}}, kConnessa},
+      {"Disconnetti", [](ProgrammingTest& t) { t.link.Cmd_disconnessione_Click(); }, {{kVerdict, "Programmazione non avvenuta."}},
+       kDisconnessa},
+      {"unplug", [](ProgrammingTest& t) { t.port.unplug(); },
+       {{kWrite + 1000, "Porta /dev/ttyS0 scollegata."}, {kVerdict, "Programmazione non avvenuta."}},
+       kDisconnessa},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Fresh : ProgrammingTest {
+      void TestBody() override {}
+    } t;
+    t.answer_packet("A", 3100);  // too late: nothing takes it as the answer
+    t.clock.call_at(kWrite + 1000, [&t, act = c.act] { act(t); });
+    t.press(&Link::cmd_programma_Click);
+    t.clock.run_until(kVerdict + 3000);
+    EXPECT_EQ(t.notices, c.notices);
+    EXPECT_TRUE(t.popup_shown_at.empty());
+    EXPECT_EQ(t.w.stato, c.stato);
+    EXPECT_FALSE(t.w.Timer_mant.enabled());
+  }
+}
+
+TEST_F(ProgrammingTest, ExitDuringTheAnswerWaitReturnsAtOnce) {
+  answer_packet("A", 0, true);
+  std::int64_t returned_at = -1;
+  auto tick = w.Tmr_prog.on_tick;
+  w.Tmr_prog.on_tick = [&] {
+    tick();
+    returned_at = clock.now_ms();
+  };
+  clock.call_at(kWrite + 700, [this] { clock.end_program(); });
+  press(&Link::cmd_programma_Click);
+  clock.run_until(kVerdict + 1000);
+  EXPECT_EQ(returned_at, kWrite + 700);
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(w.stato, kProgramma);
+}
+
+class ProgrammingOnPort5 : public ProgrammingTest {
+ public:
+  ProgrammingOnPort5() : ProgrammingTest("QX", 5) {}
+};
+
+// A choice from the list is no edit: the link stays, and its packet goes to its own port.
+TEST_F(ProgrammingOnPort5, ThePacketGoesToThePortOfTheLink) {
+  for (int n = 1; n <= 8; ++n) w.Cmb_com.add_item("com " + std::to_string(n));
+  w.Cmb_com.user_choose(4);
+  for (const int row : {1, 0, 6}) {
+    SCOPED_TRACE(row);
+    port.writes.clear();
+    unit.packets.clear();
+    connected();
+    EXPECT_EQ(link.link_port(), 5);
+    w.Cmb_com.user_choose(row);
+    link.cmd_programma_Click();
+    clock.run_for(4000);
+    ASSERT_EQ(unit.packets.size(), 1U);
+    for (const auto& wr : port.writes) EXPECT_EQ(wr.port, 5);
+    EXPECT_EQ(w.stato, kConnessa);
+    link.Cmd_disconnessione_Click();
+    w.Cmb_com.user_choose(4);
+  }
+}
+
+}  // namespace
+}  // namespace vlt::link::testing
