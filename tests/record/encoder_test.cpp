@@ -82,7 +82,7 @@ const char* const kRete = "Codice di rete fuori range.";
 const char* const kMinuti = "Tx per mancanza rete  Tempo Fuori Range!";
 const char* const kFiltro = "Filtro Ing 2 Fuori Range!";
 
-// In the order a build meets them; the checks beyond the specified ones refuse what passes
+// In the order a build meets them; the range checks on 16-bit and byte fields refuse what passes
 // those but would not fit its field.
 const std::vector<CheckCase> kChecks = {
     {"Txt_rx1", "150,000", box(&ConfigControls::Txt_rx1), {kComma}, false, kUnchanged},
