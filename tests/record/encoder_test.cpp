@@ -82,8 +82,8 @@ const char* const kRete = "Codice di rete fuori range.";
 const char* const kMinuti = "Tx per mancanza rete  Tempo Fuori Range!";
 const char* const kFiltro = "Filtro Ing 2 Fuori Range!";
 
-// In the order a build meets them; the range checks on 16-bit and byte fields refuse what passes
-// those but would not fit its field.
+// In the order a build meets them. A value that passes the range checks but would not fit its
+// byte or 16-bit field is refused at that field.
 const std::vector<CheckCase> kChecks = {
     {"Txt_rx1", "150,000", box(&ConfigControls::Txt_rx1), {kComma}, false, kUnchanged},
     {"Txt_uscita2", "1,2,3", output(1, true), {kComma, kComma}, false, kUnchanged},
