@@ -207,12 +207,7 @@ class ShownBinder final : public Binder {
   void refresh() override {
     const bool on = shown_();
     if (w_->isVisible() == on) return;
-    if (on) {
-      w_->show();
-      w_->raise();
-    } else {
-      w_->hide();
-    }
+    w_->setVisible(on);
   }
   // A window's own visibility is not a signal anyone listens to; nothing to block.
   QWidget* widget() const override { return nullptr; }
