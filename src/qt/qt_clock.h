@@ -1,0 +1,38 @@
+#pragma once
+// Real time for the core: window timers on QTimer, and the pump that a waiting handler turns.
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
+#include <unordered_map>
+
+#include "form/clock.h"
+
+namespace vlt::qt {
+
+class QtClock final : public Clock {
+ public:
+  QtClock();
+  ~QtClock() override;
+  std::int64_t now_ms() const override { return elapsed_.elapsed(); }
+  void arm(Timer& timer, int interval_ms) override;
+  void disarm(Timer& timer) override;
+
+ private:
+  QElapsedTimer elapsed_;
+  std::unordered_map<Timer*, std::unique_ptr<QTimer>> timers_;
+};
+
+// Blocks in the event loop until something happens (a byte, a tick, a click): no polling.
+class QtEventPump final : public EventPump {
+ public:
+  bool pump() override;
+  bool ending() const override { return ending_; }
+  // "Uscita": every wait returns at once, then the event loop quits.
+  void request_exit();
+
+ private:
+  bool ending_ = false;
+};
+
+}  // namespace vlt::qt
