@@ -81,16 +81,6 @@ std::string unescape(std::string_view text) {
   return out;
 }
 
-std::string hex(std::string_view bytes) {
-  std::string out;
-  char buf[4];
-  for (const char c : bytes) {
-    std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(c));
-    out += buf;
-  }
-  return out;
-}
-
 vlt::record::Record parse_record_hex(std::string_view text) {
   if (text.size() != 2 * vlt::record::kRecordSize) fail("--record needs 114 hex digits");
   vlt::record::Record r{};
@@ -227,7 +217,7 @@ int main(int argc, char** argv) {
       const ssize_t n = read(master, buf, sizeof buf);
       if (n > 0) {
         const std::string_view got(buf, static_cast<std::size_t>(n));
-        if (log) std::cerr << "host> " << hex(got) << "\n";
+        if (log) std::cerr << "host> " << hex_bytes(got) << "\n";
         const Output reply = unit.receive(got);
         Clock::time_point t = std::max(Clock::now(), line_free);
         for (const Chunk& chunk : reply.chunks) {
@@ -255,7 +245,7 @@ int main(int argc, char** argv) {
         p.bytes += out.front().bytes;
         out.pop_front();
       }
-      if (log) std::cerr << "unit> " << hex(p.bytes) << "\n";
+      if (log) std::cerr << "unit> " << hex_bytes(p.bytes) << "\n";
       if (write(master, p.bytes.data(), p.bytes.size()) < 0) fail(std::strerror(errno));
     }
   }

@@ -14,6 +14,16 @@ std::optional<Phase> phase_named(std::string_view name) {
   return std::nullopt;
 }
 
+std::string hex_bytes(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += {kDigits[b >> 4], kDigits[b & 15], ' '};
+  }
+  return out;
+}
+
 record::Record sample_record(std::string_view model) {
   namespace off = record::off;
   record::Record r{};

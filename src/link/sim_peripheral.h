@@ -43,6 +43,9 @@ struct Output {
   bool unplug = false;  // the device goes away once the chunks are out
 };
 
+// Bytes as "0A 50 FF ", for logs and for finding a packet in one.
+std::string hex_bytes(std::string_view bytes);
+
 // A record a unit might hold: 160.000 MHz on both channels, code 1, valid checksums.
 record::Record sample_record(std::string_view model);
 

@@ -26,16 +26,6 @@ std::string fake_peripheral_path() {
   return (self.parent_path().parent_path().parent_path() / "tools" / "fake_peripheral").string();
 }
 
-std::string hex(const std::string& bytes) {
-  std::string out;
-  char buf[4];
-  for (const char c : bytes) {
-    std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(c));
-    out += buf;
-  }
-  return out;
-}
-
 // Every byte value that a careless port setting would eat or change.
 record::Record awkward_record() {
   record::Record r = link::sim::sample_record("QX");
@@ -131,7 +121,7 @@ std::unique_ptr<QCoreApplication> LinkOnPty::app_;
 
 TEST_F(LinkOnPty, ConnectReadKeepAliveProgramAndVerdict) {
   const record::Record rec = awkward_record();
-  start({"--record", QString::fromStdString(hex(std::string(rec.begin(), rec.end()))).remove(' ')});
+  start({"--record", QString::fromStdString(link::sim::hex_bytes(std::string(rec.begin(), rec.end()))).remove(' ')});
   link_->cmd_connessione_Click();
   ASSERT_EQ(w_.stato, link::kConnessa) << (notices_.empty() ? "" : notices_.back());
   EXPECT_EQ(w_.Lbl_tipo_periferica.caption, "QX");
@@ -157,7 +147,7 @@ TEST_F(LinkOnPty, ConnectReadKeepAliveProgramAndVerdict) {
 
   const std::string heard = unit_heard();
   EXPECT_NE(heard.find("6B 69 6D 62 61 6C 34 37 "), std::string::npos) << "kimbal47";
-  EXPECT_NE(heard.find(hex(std::string(packet_.begin(), packet_.end()))), std::string::npos)
+  EXPECT_NE(heard.find(link::sim::hex_bytes(std::string(packet_.begin(), packet_.end()))), std::string::npos)
       << "the packet arrived unaltered";
 }
 
