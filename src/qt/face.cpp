@@ -29,6 +29,9 @@ Face::Face(shell::Form_principale& form) : form_(form) {
   f.on_windows_changed = [this] { windows_changed(); };
   f.on_exit = [this] {
     windows_changed();
+    main_->allow_close();
+    message_->allow_close();
+    if (editor_) editor_->allow_close();
     if (on_exit) on_exit();
   };
   f.directory.on_editor_created = [this](netcodes::Form_dati& m) { build_editor(m); };

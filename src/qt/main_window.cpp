@@ -48,6 +48,7 @@ MainWindow::MainWindow(link::MainControls& model, BindingHub& hub, MainActions a
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+  if (closable_) return;
   e->ignore();
   if (actions_.uscita) binding_.hub().act(actions_.uscita);
 }

@@ -25,6 +25,8 @@ class MainWindow : public QWidget {
              QWidget* parent = nullptr);
 
   Binding& binding() { return binding_; }
+  // Once the program ends the window may close, so that the event loop can quit.
+  void allow_close() { closable_ = true; }
 
  protected:
   // A close request from the window manager is the same as "Uscita".
@@ -36,6 +38,7 @@ class MainWindow : public QWidget {
   link::MainControls& m_;
   Binding binding_;
   MainActions actions_;
+  bool closable_ = false;
 };
 
 }  // namespace vlt::qt

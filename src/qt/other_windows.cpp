@@ -28,7 +28,7 @@ void fill(QWidget* w, Colour c) {
 
 FixedWindow::FixedWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
-void FixedWindow::closeEvent(QCloseEvent* e) { e->ignore(); }
+void FixedWindow::closeEvent(QCloseEvent* e) { e->setAccepted(closable_); }
 
 SplashWindow::SplashWindow(const shell::Form_titolo& m, BindingHub& hub,
                            std::function<void()> on_ok)

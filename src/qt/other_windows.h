@@ -20,9 +20,14 @@ class FixedWindow : public QWidget {
   Q_OBJECT
  public:
   FixedWindow(QWidget* parent, Qt::WindowFlags flags);
+  // Once the program ends every window may close, so that the event loop can quit.
+  void allow_close() { closable_ = true; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+
+ private:
+  bool closable_ = false;
 };
 
 class SplashWindow : public FixedWindow {

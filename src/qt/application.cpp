@@ -1,0 +1,54 @@
+#include "qt/application.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "qt/pictures.h"
+
+namespace vlt::qt {
+
+namespace {
+Settings settings_from(const QString& file) {
+  return file.isEmpty() ? Settings::load() : Settings::load_file(file);
+}
+}  // namespace
+
+Application::Application(ApplicationOptions options)
+    : settings_(settings_from(options.settings_file)), port_(settings_.ports) {
+  ask_password = [this](const std::string& message) {
+    return qt::ask_password(&face_->main_window(), message);
+  };
+  choose_file = [this](bool save, std::string_view filter, int index) {
+    return save ? qt_dialogs_.show_save(filter, index) : qt_dialogs_.show_open(filter, index);
+  };
+  form_ = std::make_unique<shell::Form_principale>(shell::Environment{
+      clock_, pump_, port_, dialogs_,
+      [this](const std::string& message) { return ask_password(message); }, settings_.codes,
+      options.working_folder.toStdString()});
+  face_ = std::make_unique<Face>(*form_);
+  qt_dialogs_.set_parent(&face_->main_window());
+  // Every wait returns at once, then the event loop ends.
+  face_->on_exit = [this] { pump_.request_exit(); };
+}
+
+Application::~Application() {
+  face_.reset();
+  form_.reset();
+}
+
+void Application::start() {
+  form_->Form_Load();
+  face_->refresh();
+}
+
+int run_application(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Dalventico"));
+  QApplication::setApplicationName(QStringLiteral("configuratore"));
+  QApplication::setWindowIcon(QIcon(logo_picture(QSize(128, 72))));
+  Application program;
+  program.start();
+  return QApplication::exec();
+}
+
+}  // namespace vlt::qt

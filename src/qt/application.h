@@ -1,0 +1,77 @@
+#pragma once
+// The running program: real time, the real serial port, the settings, the dialogs, the main
+// window model and every window bound to it. A test builds one in a folder of its own, with a
+// settings file of its own, and drives its windows.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "qt/dialogs.h"
+#include "qt/face.h"
+#include "qt/qt_clock.h"
+#include "qt/qt_serial_port.h"
+#include "qt/settings.h"
+#include "shell/main_window.h"
+
+namespace vlt::qt {
+
+struct ApplicationOptions {
+  QString working_folder;  // where data.net and veltr.net lie; empty: the current directory
+  QString settings_file;   // empty: the user's own settings file
+};
+
+class Application {
+ public:
+  // Needs a QApplication. Builds everything; nothing shows until start().
+  explicit Application(ApplicationOptions options = {});
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The main window's load: the splash shows, the main window stays hidden until its "OK".
+  void start();
+
+  shell::Form_principale& form() { return *form_; }
+  Face& face() { return *face_; }
+  const Settings& settings() const { return settings_; }
+  bool ended() const { return form_->ended(); }
+
+  // The questions put to the user; a test may answer them itself. By default the masked prompt
+  // and Qt's file dialogs.
+  std::function<std::string(const std::string& message)> ask_password;
+  std::function<std::optional<std::string>(bool save, std::string_view filter, int index)>
+      choose_file;
+
+ private:
+  // Hands the file commands' questions to `choose_file`.
+  class Dialogs final : public record::FileDialogs {
+   public:
+    explicit Dialogs(Application& app) : app_(app) {}
+    std::optional<std::string> show_open(std::string_view filter, int index) override {
+      return app_.choose_file(false, filter, index);
+    }
+    std::optional<std::string> show_save(std::string_view filter, int index) override {
+      return app_.choose_file(true, filter, index);
+    }
+
+   private:
+    Application& app_;
+  };
+
+  Settings settings_;
+  QtClock clock_;
+  QtEventPump pump_;
+  QtSerialPort port_;
+  QtFileDialogs qt_dialogs_;
+  Dialogs dialogs_{*this};
+  std::unique_ptr<shell::Form_principale> form_;
+  std::unique_ptr<Face> face_;
+};
+
+// The program: a QApplication, the application, its event loop.
+int run_application(int argc, char** argv);
+
+}  // namespace vlt::qt
