@@ -45,7 +45,7 @@ int run_application(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Dalventico"));
   QApplication::setApplicationName(QStringLiteral("configuratore"));
-  QApplication::setWindowIcon(QIcon(logo_picture(QSize(128, 72))));
+  QApplication::setWindowIcon(QIcon(icon_picture(128)));
   Application program;
   program.start();
   return QApplication::exec();

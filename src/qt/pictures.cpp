@@ -82,9 +82,9 @@ QPixmap product_picture(QSize size) {
   p.setPen(Qt::NoPen);
   p.drawRoundedRect(QRectF(470, 150, 34, 36), 6, 6);
   p.setPen(QPen(QColor(30, 30, 30), 10, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(487, 150), QPointF(487, 40));
+  p.drawLine(QPointF(487, 150), QPointF(487, 84));
   p.setPen(QPen(kSky, 6, Qt::SolidLine, Qt::RoundCap));
-  waves(p, QPointF(487, 40), 26, 22, 3, 110);
+  waves(p, QPointF(487, 84), 22, 20, 3, 110);
 
   // Front panel: name plate, status lights, a display and the terminal block.
   p.setPen(QPen(QColor(90, 90, 90), 2));
@@ -124,6 +124,35 @@ QPixmap product_picture(QSize size) {
   }
   p.end();
   return pm.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QPixmap icon_picture(int size) {
+  QPixmap pm(128, 128);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient sky(0, 6, 0, 122);
+  sky.setColorAt(0, QColor(0x1c, 0x4f, 0x9c));
+  sky.setColorAt(1, QColor(0x00, 0x28, 0x6e));
+  p.setPen(Qt::NoPen);
+  p.setBrush(sky);
+  p.drawRoundedRect(QRectF(6, 6, 116, 116), 20, 20);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(0x8c, 0xc8, 0xff), 6, Qt::SolidLine, Qt::RoundCap));
+  p.drawArc(QRectF(36, 22, 56, 56), 45 * 16, 90 * 16);
+  p.drawArc(QRectF(22, 8, 84, 84), 45 * 16, 90 * 16);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawEllipse(QPointF(64, 42), 7, 7);
+  p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawLine(QPointF(64, 49), QPointF(64, 70));
+  const QPointF legs[] = {{40, 70}, {64, 108}, {88, 70}};
+  p.drawPolyline(legs, 3);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xff, 0xb0, 0x00));
+  p.drawRoundedRect(QRectF(30, 66, 68, 8), 4, 4);
+  p.end();
+  return size == 128 ? pm : pm.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace vlt::qt

@@ -9,5 +9,7 @@ namespace vlt::qt {
 
 QPixmap logo_picture(QSize size);
 QPixmap product_picture(QSize size);
+// The program's icon, square; the same drawing as the installed resources/*.svg.
+QPixmap icon_picture(int size);
 
 }  // namespace vlt::qt
