@@ -1,7 +1,10 @@
 #include "qt/application.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QIcon>
+#include <QTimer>
 
 #include "qt/pictures.h"
 
@@ -39,6 +42,18 @@ Application::~Application() {
 void Application::start() {
   form_->Form_Load();
   face_->refresh();
+}
+
+bool run_events_until(const std::function<bool()>& done, int timeout_ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > timeout_ms) return false;
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
 }
 
 int run_application(int argc, char** argv) {

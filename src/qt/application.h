@@ -71,6 +71,10 @@ class Application {
   std::unique_ptr<Face> face_;
 };
 
+// Runs the event loop as the program's own does, blocking while idle, until `done` holds or
+// `timeout_ms` have passed; false on the time-out. For tools and tests that drive the program.
+bool run_events_until(const std::function<bool()>& done, int timeout_ms);
+
 // The program: a QApplication, the application, its event loop.
 int run_application(int argc, char** argv);
 

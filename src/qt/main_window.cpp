@@ -31,6 +31,24 @@ void channel_frame(Builder& ui, QGroupBox* g, int ch, TextBox& rx, TextBox& tx) 
   place_label(range, QStringLiteral("400 - 470 Mhz"), {6, 52, 84, 16}, arial(9));
 }
 
+// A frame holding one option pair, the on option above the off one.
+struct Option {
+  const char* name;
+  OptionButton& model;
+  const char* caption;
+};
+QGroupBox* pair_frame(Builder& ui, QWidget* parent, const char* caption, QRect place, Option on,
+                      Option off, int step) {
+  const QString frame = QString::fromUtf8(caption);
+  QGroupBox* g = place_frame(parent, frame, place);
+  const int width = place.width() - 16;
+  ui.option(g, on.name, on.model, off.model, QString::fromUtf8(on.caption), {8, 18, width, 18},
+            frame);
+  ui.option(g, off.name, off.model, on.model, QString::fromUtf8(off.caption),
+            {8, 18 + step, width, 18}, frame);
+  return g;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(link::MainControls& model, BindingHub& hub, MainActions actions,
@@ -86,23 +104,17 @@ void MainWindow::build() {
   ui.label(per, "Lbl_tipo_periferica", m.Lbl_tipo_periferica, {70, 74, 50, 16});
 
   // Second row: the option pairs and their values.
-  const QString rep_caption = QStringLiteral("Funzione Rep.");
-  QGroupBox* rep = place_frame(this, rep_caption, {4, 118, 150, 104});
-  ui.option(rep, "Opt_rep_attivata", m.Opt_rep_attivata, m.Opt_rep_disattivata,
-            QStringLiteral("Attivata"), {8, 18, 130, 18}, rep_caption);
-  ui.option(rep, "Opt_rep_disattivata", m.Opt_rep_disattivata, m.Opt_rep_attivata,
-            QStringLiteral("Disattivata"), {8, 38, 130, 18}, rep_caption);
+  QGroupBox* rep = pair_frame(ui, this, "Funzione Rep.", {4, 118, 150, 104},
+                              {"Opt_rep_attivata", m.Opt_rep_attivata, "Attivata"},
+                              {"Opt_rep_disattivata", m.Opt_rep_disattivata, "Disattivata"}, 20);
   ui.label(rep, "Lbl_cod_rep_mono", m.Lbl_cod_rep_mono, {8, 60, 130, 16});
   ui.text(rep, "Txt_codice_rep", m.Txt_codice_rep, {8, 78, 56, 20},
           QStringLiteral("Codice Rep. mono."));
   place_label(rep, QStringLiteral("0 - 255"), {70, 82, 70, 16}, arial(9));
 
-  const QString out7_caption = QStringLiteral("Out 7 su NO-risposta");
-  QGroupBox* out7 = place_frame(this, out7_caption, {158, 118, 134, 58});
-  ui.option(out7, "Opt_out7_attivata", m.Opt_out7_attivata, m.Opt_out7_disattivata,
-            QStringLiteral("Attivata"), {8, 18, 120, 18}, out7_caption);
-  ui.option(out7, "Opt_out7_disattivata", m.Opt_out7_disattivata, m.Opt_out7_attivata,
-            QStringLiteral("Disattivata"), {8, 36, 120, 18}, out7_caption);
+  pair_frame(ui, this, "Out 7 su NO-risposta", {158, 118, 134, 58},
+             {"Opt_out7_attivata", m.Opt_out7_attivata, "Attivata"},
+             {"Opt_out7_disattivata", m.Opt_out7_disattivata, "Disattivata"}, 18);
 
   QGroupBox* rit = place_frame(this, QStringLiteral("Ritardo aggancio rip."), {158, 180, 134, 42});
   ui.text(rit, "Txt_rit_aggancio", m.Txt_rit_aggancio, {8, 18, 40, 20},
@@ -110,25 +122,18 @@ void MainWindow::build() {
   place_label(rit, QStringLiteral("S"), {52, 20, 10, 16}, arial(9));
   place_label(rit, QStringLiteral("0.2 - 2 sec"), {66, 20, 64, 16}, arial(9));
 
-  const QString tempi_caption = QStringLiteral("Tempi aggancio");
-  QGroupBox* tempi = place_frame(this, tempi_caption, {296, 118, 150, 104});
-  ui.option(tempi, "Opt_riduzione_abilitata", m.Opt_riduzione_abilitata,
-            m.Opt_riduzione_disabilitata, QStringLiteral("Riduzione abilitata"), {8, 18, 138, 18},
-            tempi_caption);
-  ui.option(tempi, "Opt_riduzione_disabilitata", m.Opt_riduzione_disabilitata,
-            m.Opt_riduzione_abilitata, QStringLiteral("Riduzione disabilitata"), {8, 40, 138, 18},
-            tempi_caption);
+  QGroupBox* tempi =
+      pair_frame(ui, this, "Tempi aggancio", {296, 118, 150, 104},
+                 {"Opt_riduzione_abilitata", m.Opt_riduzione_abilitata, "Riduzione abilitata"},
+                 {"Opt_riduzione_disabilitata", m.Opt_riduzione_disabilitata,
+                  "Riduzione disabilitata"},
+                 22);
   ui.check(tempi, "Check1", m.Check1, QStringLiteral("Eco Finale"), {8, 70, 138, 18},
            QStringLiteral("Esclude Echo su spontanea e att.uscite su protocollo DWQ-Meridan-kzt61"));
 
-  const QString doppio_caption = QStringLiteral("TX su doppio Ch.");
-  QGroupBox* doppio = place_frame(this, doppio_caption, {450, 118, 124, 58});
-  ui.option(doppio, "Opt_tx_doppio_abilitata", m.Opt_tx_doppio_abilitata,
-            m.Opt_tx_doppio_disabilitata, QStringLiteral("Abilitata"), {8, 18, 110, 18},
-            doppio_caption);
-  ui.option(doppio, "Opt_tx_doppio_disabilitata", m.Opt_tx_doppio_disabilitata,
-            m.Opt_tx_doppio_abilitata, QStringLiteral("Disabilitata"), {8, 36, 110, 18},
-            doppio_caption);
+  pair_frame(ui, this, "TX su doppio Ch.", {450, 118, 124, 58},
+             {"Opt_tx_doppio_abilitata", m.Opt_tx_doppio_abilitata, "Abilitata"},
+             {"Opt_tx_doppio_disabilitata", m.Opt_tx_doppio_disabilitata, "Disabilitata"}, 18);
 
   QGroupBox* indice = place_frame(this, {}, {450, 180, 124, 42}, "Frm_indice_princ");
   binding_.bind(m.Frm_indice_princ, indice);
@@ -136,15 +141,12 @@ void MainWindow::build() {
           QStringLiteral("Indice ch principale"));
   place_label(indice, QStringLiteral("1 / 2 / 3 / 4"), {42, 20, 78, 16}, arial(9));
 
-  const QString rete_caption = QStringLiteral("TX per mancanza rete");
-  QGroupBox* rete = place_frame(this, rete_caption, {578, 118, 127, 104});
-  ui.option(rete, "Opt_tx_mancanza_rete_abilitata", m.Opt_tx_mancanza_rete_abilitata,
-            m.Opt_tx_mancanza_rete_disabilitata, QStringLiteral("Abilitata"), {8, 18, 110, 18},
-            rete_caption);
-  ui.option(rete, "Opt_tx_mancanza_rete_disabilitata", m.Opt_tx_mancanza_rete_disabilitata,
-            m.Opt_tx_mancanza_rete_abilitata, QStringLiteral("Disabilitata"), {8, 38, 110, 18},
-            rete_caption);
-  ui.text(rete, "Text5", m.Text5, {8, 70, 44, 20}, rete_caption + QStringLiteral(" Min"),
+  QGroupBox* rete = pair_frame(
+      ui, this, "TX per mancanza rete", {578, 118, 127, 104},
+      {"Opt_tx_mancanza_rete_abilitata", m.Opt_tx_mancanza_rete_abilitata, "Abilitata"},
+      {"Opt_tx_mancanza_rete_disabilitata", m.Opt_tx_mancanza_rete_disabilitata, "Disabilitata"},
+      20);
+  ui.text(rete, "Text5", m.Text5, {8, 70, 44, 20}, rete->title() + QStringLiteral(" Min"),
           QStringLiteral("0 - 60 Minuti"));
   place_label(rete, QStringLiteral("Min"), {56, 72, 30, 16}, arial(9));
 

@@ -24,6 +24,17 @@ void fill(QWidget* w, Colour c) {
   pal.setColor(QPalette::Window, to_qcolor(c));
   w->setPalette(pal);
 }
+// One row of the editor: a name box and a code box, both right-justified.
+void entry_row(Builder& ui, QWidget* frame, int row, const char* name_prefix, TextBox& name,
+               QRect name_place, const char* code_prefix, TextBox& code, QRect code_place,
+               const QString& who) {
+  const std::string n = std::to_string(row);
+  ui.text(frame, (name_prefix + n).c_str(), name, name_place, who + QStringLiteral(" nome"))
+      ->setAlignment(Qt::AlignRight);
+  ui.text(frame, (code_prefix + n).c_str(), code, code_place, who + QStringLiteral(" codice"))
+      ->setAlignment(Qt::AlignRight);
+}
+
 }  // namespace
 
 FixedWindow::FixedWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
@@ -134,27 +145,17 @@ EditorWindow::EditorWindow(netcodes::Form_dati& m, BindingHub& hub)
     opt->setGeometry(twips(120, top, 195, 255));
     opt->setAccessibleName(who);
     binding_.bind(m.Opt_c[i], opt, [&m, c] { m.Opt_c_Click(c); });
-    QLineEdit* name = ui.text(centrali, ("Txt_c" + std::to_string(c)).c_str(), m.Txt_c[i],
-                              twips(420, top, c < 3 ? 3195 : 3200, 285),
-                              who + QStringLiteral(" nome"));
-    QLineEdit* code = ui.text(centrali, ("txt_c_c" + std::to_string(c)).c_str(), m.txt_c_c[i],
-                              twips(3720, top, 855, 285), who + QStringLiteral(" codice"));
-    name->setAlignment(Qt::AlignRight);
-    code->setAlignment(Qt::AlignRight);
+    entry_row(ui, centrali, c, "Txt_c", m.Txt_c[i], twips(420, top, c < 3 ? 3195 : 3200, 285),
+              "txt_c_c", m.txt_c_c[i], twips(3720, top, 855, 285), who);
   }
 
   QGroupBox* ripetitori = place_frame(base, {}, twips(4980, 720, 4095, 6495), "Frm_ripetitori");
   for (int p = 0; p < netcodes::NUM_PERIFERICHE; ++p) {
     const auto i = static_cast<std::size_t>(p);
     const int top = 300 + 300 * p;
-    const QString who = QStringLiteral("Periferia %1").arg(p + 1);
-    QLineEdit* name = ui.text(ripetitori, ("Txt_r" + std::to_string(p)).c_str(), m.Txt_r[i],
-                              twips(240, top, 2775, p == 0 ? 285 : 315),
-                              who + QStringLiteral(" nome"));
-    QLineEdit* code = ui.text(ripetitori, ("Txt_c_r" + std::to_string(p)).c_str(), m.Txt_c_r[i],
-                              twips(3120, top, 855, 285), who + QStringLiteral(" codice"));
-    name->setAlignment(Qt::AlignRight);
-    code->setAlignment(Qt::AlignRight);
+    entry_row(ui, ripetitori, p, "Txt_r", m.Txt_r[i], twips(240, top, 2775, p == 0 ? 285 : 315),
+              "Txt_c_r", m.Txt_c_r[i], twips(3120, top, 855, 285),
+              QStringLiteral("Periferia %1").arg(p + 1));
   }
 
   ui.button(base, "cmd_ok", m.cmd_ok, twips(960, 6060, 1275, 555), 0, [&m] { m.cmd_ok_Click(); },

@@ -55,19 +55,6 @@ class Terminal {
   std::string path_;
 };
 
-// Lets the event loop run as the program's own does, blocking while idle, until `done` holds.
-bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeout_ms) return false;
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
-
 class Running : public ::testing::Test {
  protected:
   Running() : folder(test_folder("vlt_app_")) {
@@ -122,8 +109,8 @@ TEST_F(Running, StartsWithTheSplashThenTheMainWindowWithItsStateBlinking) {
 
   // The refresh timer runs on real time and the widgets follow it with no user action.
   auto* label = find<QLabel>("Lbl_stato");
-  EXPECT_TRUE(wait_until([label] { return !label->isVisible(); }, 1500));
-  EXPECT_TRUE(wait_until([label] { return label->isVisible(); }, 1500));
+  EXPECT_TRUE(run_events_until([label] { return !label->isVisible(); }, 1500));
+  EXPECT_TRUE(run_events_until([label] { return label->isVisible(); }, 1500));
   EXPECT_EQ(label->text(), QStringLiteral("non attiva"));
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
@@ -196,7 +183,7 @@ TEST_F(Running, GestioneReteWithTheRealPrompt) {
 TEST_F(Running, OpenDialogFiltersAndCancel) {
   Application& a = start();
   press_splash_ok();
-  wait_until([&a] { return !a.face().message_window().isVisible(); }, 3500);
+  run_events_until([&a] { return !a.face().message_window().isVisible(); }, 3500);
   QStringList filters;
   QString chosen;
   when_dialog<QFileDialog>([&](QFileDialog& dlg) {

@@ -8,11 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <functional>
 
@@ -23,17 +21,7 @@ namespace {
 
 using vlt::qt::Application;
 
-bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeout_ms) return false;
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
+using vlt::qt::run_events_until;
 
 bool save(QWidget& w, const QString& path) {
   const bool ok = w.grab().save(path, "PNG");
@@ -50,13 +38,13 @@ int shoot(const QString& out, const QString& work, const QString& settings) {
   app.ask_password = [](const std::string&) { return std::string(); };  // no password yet
   app.start();
   QDir().mkpath(out);
-  bool ok = wait_until([&] { return app.face().splash() && app.face().splash()->isVisible(); }, 2000);
+  bool ok = run_events_until([&] { return app.face().splash() && app.face().splash()->isVisible(); }, 2000);
   ok = ok && save(*app.face().splash(), out + QStringLiteral("/splash.png"));
   click(*app.face().splash(), "Cmd_OK");
 
   // The editor, with the stations of a small installation typed in, then "OK" writes data.net.
   click(app.face().main_window(), "Cmd_dati_base");
-  ok = ok && wait_until([&] { return app.face().editor() && app.face().editor()->isVisible(); }, 2000);
+  ok = ok && run_events_until([&] { return app.face().editor() && app.face().editor()->isVisible(); }, 2000);
   if (ok) {
     vlt::netcodes::Form_dati& ed = app.form().directory.editor();
     const char* centrali[] = {"Centrale Nord", "Centrale Sud", "Vigilanza Est", "Ponte radio 4"};
@@ -77,12 +65,12 @@ int shoot(const QString& out, const QString& work, const QString& settings) {
   // Connected: "Connetti" waits inside its click, so it is pressed from the event loop.
   QTimer::singleShot(0, [&] { click(app.face().main_window(), "cmd_connessione"); });
   auto* stato = app.face().main_window().findChild<QLabel*>(QStringLiteral("Lbl_stato"));
-  ok = ok && wait_until([&] {
+  ok = ok && run_events_until([&] {
          return app.form().w.stato == "connessa" && stato->isVisible() &&
                 stato->text() == QStringLiteral("attiva") && !app.form().w.Txt_rx1.text.empty();
        }, 10000);
-  wait_until([&] { return !app.face().message_window().isVisible(); }, 4000);
-  wait_until([] { return false; }, 600);  // one more refresh tick
+  run_events_until([&] { return !app.face().message_window().isVisible(); }, 4000);
+  run_events_until([] { return false; }, 600);  // one more refresh tick
   ok = ok && save(app.face().main_window(), out + QStringLiteral("/main-window.png"));
   if (!ok) std::fprintf(stderr, "stato: %s\n", app.form().w.stato.c_str());
   click(app.face().main_window(), "Cmd_uscita");
