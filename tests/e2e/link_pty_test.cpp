@@ -45,6 +45,9 @@ class LinkOnPty : public ::testing::Test {
     }
   }
 
+  // Before static destruction, which would otherwise run after Qt's own statics are gone.
+  static void TearDownTestSuite() { app_.reset(); }
+
   void TearDown() override {
     link_.reset();
     port_.reset();
