@@ -129,7 +129,7 @@ void Link::cmd_connessione_Click() {
   }
   w_.Check2.enabled = false;
   if (w_.stato == kConnessa) {
-    notify("Periferica già connessa.");
+    notify("Periferica gi\xE0 connessa.");  // Latin-1, as every text of the core
     return;
   }
   if (connecting_) {

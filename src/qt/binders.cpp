@@ -16,8 +16,8 @@ namespace vlt::qt {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
+QString q(const std::string& s) { return to_qstring(s); }
+std::string s(const QString& q) { return to_model_text(q); }
 
 void set_enabled(QWidget* w, bool on) {
   if (w->isEnabledTo(w->parentWidget()) != on) w->setEnabled(on);

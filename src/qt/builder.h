@@ -51,7 +51,7 @@ class Builder {
   }
   QLabel* label(QWidget* parent, const char* name, Label& m, QRect r, const QFont& font = arial(9),
                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    QLabel* w = place_label(parent, QString::fromStdString(m.caption), r, font, align);
+    QLabel* w = place_label(parent, to_qstring(m.caption), r, font, align);
     w->setObjectName(QString::fromLatin1(name));
     b_.bind(m, w);
     return w;

@@ -4,23 +4,25 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
+#include "qt/look.h"
+
 namespace vlt::qt {
 
 std::string ask_password(QWidget* parent, const std::string& message) {
   QInputDialog dlg(parent);
   dlg.setObjectName(QStringLiteral("password_prompt"));
   dlg.setWindowTitle(QStringLiteral("VELTRANIS"));
-  dlg.setLabelText(QString::fromStdString(message));
+  dlg.setLabelText(to_qstring(message));
   dlg.setInputMode(QInputDialog::TextInput);
   dlg.setTextEchoMode(QLineEdit::Password);
   dlg.setTextValue({});
   dlg.setModal(true);
   if (dlg.exec() != QDialog::Accepted) return {};
-  return dlg.textValue().toStdString();
+  return to_model_text(dlg.textValue());
 }
 
 QStringList name_filters(std::string_view filter) {
-  QStringList parts = QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size()))
+  QStringList parts = to_qstring(filter)
                           .split(QLatin1Char('|'));
   QStringList out;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {

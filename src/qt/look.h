@@ -4,12 +4,24 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QString>
+
+#include <string>
+#include <string_view>
 
 #include "form/colours.h"
 
 class QWidget;
 
 namespace vlt::qt {
+
+// The models hold texts as the program's files do: one byte per character, Latin-1. Every text
+// that crosses to or from a widget goes through these two, so a name read from data.net shows as
+// it is and comes back as the same bytes; a typed character outside Latin-1 becomes "?".
+inline QString to_qstring(std::string_view s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string to_model_text(const QString& s) { return s.toLatin1().toStdString(); }
 
 // &H00BBGGRR literal colours as they are; system colours (high bit) from the application palette.
 QColor to_qcolor(Colour c);

@@ -16,7 +16,7 @@ constexpr Colour kActiveBorder = 0x8000000A;
 constexpr Colour kDarkShadow = 0x80000015;
 constexpr Qt::WindowFlags kNoControlBox = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) { return to_qstring(s); }
 
 void fill(QWidget* w, Colour c) {
   w->setAutoFillBackground(true);

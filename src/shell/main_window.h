@@ -28,7 +28,7 @@ struct Form_titolo {
   Label Label1{"Configuratore VELTRANIS"};
   Label Label2{"Version \"1.0.8\""};
   Label Label3{"Micro Ver.1.6B"};
-  Label Label4{"for \"Windows 9x,2000,XP \u00B0\""};
+  Label Label4{"for \"Windows 9x,2000,XP \xB0\""};  // Latin-1 degree sign
   Button Cmd_OK{"OK"};
 };
 

@@ -108,7 +108,7 @@ TEST_F(LinkTest, ConnettiWhileConnectedIsRefusedButStillLocksConfigOld) {
   w.Check2.enabled = true;
   const auto writes = port.writes.size();
   connect();
-  EXPECT_EQ(notices, (std::vector<Notice>{{619, "Periferica già connessa."}}));
+  EXPECT_EQ(notices, (std::vector<Notice>{{619, "Periferica gi\xE0 connessa."}}));
   EXPECT_FALSE(w.Check2.enabled);
   EXPECT_EQ(port.writes.size(), writes);
   EXPECT_EQ(w.stato, kConnessa);

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <set>
 
+#include "form/numbers.h"
 #include "netcodes/table.h"
 #include "qt_program.h"
 
@@ -449,6 +450,46 @@ TEST_F(Windows, UscitaAndACloseRequestEndTheProgram) {
     EXPECT_FALSE(face->message_window().isVisible());
     EXPECT_FALSE(face->popup().isVisible());
   }
+}
+
+}  // namespace
+}  // namespace vlt::qt
+
+namespace vlt::qt {
+namespace {
+
+// data.net names are one byte per character; a widget must show those characters and give back
+// the same bytes, or the fixed widths of the file break.
+TEST_F(Windows, TextsKeepTheirBytesBetweenFilesAndWidgets) {
+  netcodes::TabellaCodiciRete table;
+  for (auto& c : table.codici_centrali) c.codice = "0";
+  for (auto& station : table.codici_periferiche)
+    for (auto& p : station) p.codice = "0";
+  table.codici_centrali[0] = {right_fit("Citt\xE0 di Forl\xEC", netcodes::LUNG_NOME), "7"};
+  testing_support::write_file(folder / "data.net", netcodes::formato_data_net(table));
+  const std::string before = testing_support::read_file(folder / "data.net");
+  start_shown();
+
+  auto* central = find<QComboBox>("Cmb_cod_rete_centrale");
+  ASSERT_GT(central->count(), 0);
+  EXPECT_EQ(central->itemText(0).trimmed(), QString::fromUtf8("Citt\u00E0 di Forl\u00EC"));
+
+  typed = "";
+  QTest::mouseClick(find<QPushButton>("Cmd_dati_base"), Qt::LeftButton);
+  ASSERT_NE(face->editor(), nullptr);
+  EditorWindow& ed = *face->editor();
+  EXPECT_EQ(ed.findChild<QLineEdit*>(q("Txt_c0"))->text().trimmed(),
+            QString::fromUtf8("Citt\u00E0 di Forl\u00EC"));
+  QTest::mouseClick(ed.findChild<QPushButton*>(q("cmd_ok")), Qt::LeftButton);
+  EXPECT_TRUE(testing_support::read_file(folder / "data.net") == before);
+
+  // The program's own texts take the same road.
+  form->w.stato = "connessa";
+  QTest::mouseClick(find<QPushButton>("cmd_connessione"), Qt::LeftButton);
+  face->refresh();
+  auto* shown = face->message_window().findChild<QLabel*>(q("Lbl_mess"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text(), QString::fromUtf8("Periferica gi\u00E0 connessa."));
 }
 
 }  // namespace
