@@ -7,24 +7,17 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTimer>
-#include <filesystem>
 #include <memory>
 
 #include "link/link.h"
 #include "link/sim_peripheral.h"
 #include "qt/qt_clock.h"
 #include "qt/qt_serial_port.h"
+#include "pty_fixture.h"
 
 namespace vlt::qt {
 namespace {
-
-std::string fake_peripheral_path() {
-  if (const char* env = std::getenv("VLT_FAKE_PERIPHERAL")) return env;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path().parent_path() / "tools" / "fake_peripheral").string();
-}
 
 // Every byte value that a careless port setting would eat or change.
 record::Record awkward_record() {
@@ -51,20 +44,14 @@ class LinkOnPty : public ::testing::Test {
   void TearDown() override {
     link_.reset();
     port_.reset();
-    if (unit_.state() != QProcess::NotRunning) {
-      unit_.kill();
-      unit_.waitForFinished(2000);
-    }
+    unit_.stop();
   }
 
   // Starts the unit with `args` and builds the link on its terminal as "com 1".
   void start(QStringList args) {
-    args << "--log";
-    unit_.start(QString::fromStdString(fake_peripheral_path()), args);
-    ASSERT_TRUE(unit_.waitForStarted(5000)) << fake_peripheral_path();
-    ASSERT_TRUE(unit_.waitForReadyRead(5000));
-    pty_ = unit_.readLine().trimmed().toStdString();
-    ASSERT_TRUE(pty_.rfind("/dev/", 0) == 0) << pty_;
+    unit_.start(std::move(args));
+    if (::testing::Test::HasFatalFailure()) return;
+    pty_ = unit_.path();
     port_ = std::make_unique<QtSerialPort>(std::array<std::string, 8>{pty_, "/dev/null-1", "", "", "", "", "", ""});
     link::LinkHooks h;
     h.my_message = [this](const std::string& t) { notices_.push_back(t); };
@@ -94,18 +81,8 @@ class LinkOnPty : public ::testing::Test {
     }
   }
 
-  // What the unit received, as hex, from its log.
-  std::string unit_heard() {
-    std::string heard;
-    const QByteArray log = unit_.readAllStandardError();
-    for (const QByteArray& line : log.split('\n')) {
-      if (line.startsWith("host> ")) heard += line.mid(6).toStdString();
-    }
-    return heard;
-  }
-
   static std::unique_ptr<QCoreApplication> app_;
-  QProcess unit_;
+  e2e::FakeUnit unit_;
   std::string pty_;
   QtClock clock_;
   QtEventPump pump_;
@@ -148,7 +125,7 @@ TEST_F(LinkOnPty, ConnectReadKeepAliveProgramAndVerdict) {
   EXPECT_TRUE(w_.Timer_mant.enabled());
   EXPECT_TRUE(notices_.empty());
 
-  const std::string heard = unit_heard();
+  const std::string heard = unit_.heard();
   EXPECT_NE(heard.find("6B 69 6D 62 61 6C 34 37 "), std::string::npos) << "kimbal47";
   EXPECT_NE(heard.find(link::sim::hex_bytes(std::string(packet_.begin(), packet_.end()))), std::string::npos)
       << "the packet arrived unaltered";

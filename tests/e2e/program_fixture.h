@@ -1,0 +1,211 @@
+#pragma once
+// The whole program, as a user runs it, against the simulated unit, in real time.
+//
+// A click on "Connetti" or "Programma" runs its wait inside the click, so a test cannot drive the
+// program from its own body step by step. It writes a Script instead: steps run in order from a
+// timer, which keeps firing inside the program's waits just as a user's clicks arrive there.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pty_fixture.h"
+#include "qt/application.h"
+
+namespace vlt::e2e {
+
+class Script {
+ public:
+  using Check = std::function<bool()>;
+  using Action = std::function<void()>;
+
+  // Waits until `ready` (at most `limit_ms`), then runs `act`. An action may block, as a click
+  // that waits for the unit does; the next steps go on meanwhile.
+  Script& step(std::string what, Check ready, Action act = {}, int limit_ms = 6000) {
+    steps_.push_back({std::move(what), std::move(ready), std::move(act), limit_ms, false});
+    return *this;
+  }
+  Script& act(std::string what, Action act) {
+    return step(std::move(what), [] { return true; }, std::move(act));
+  }
+  // Lets `ms` of real time pass.
+  Script& pause(int ms) {
+    auto started = std::make_shared<std::optional<QElapsedTimer>>();
+    return step("pause", [started, ms] {
+      if (!*started) started->emplace().start();
+      return (*started)->elapsed() >= ms;
+    });
+  }
+  // Steps that run even after an earlier step failed: the way out.
+  Script& finally(std::string what, Check ready, Action act = {}, int limit_ms = 6000) {
+    step(std::move(what), std::move(ready), std::move(act), limit_ms);
+    steps_.back().always = true;
+    return *this;
+  }
+  // Called at every poll, also inside the program's waits.
+  Action on_poll;
+  // What the user sees, for the failure message of a step.
+  std::function<std::string()> describe;
+
+  // Runs every step; false when one ran out of time (a test failure is already recorded).
+  bool run() {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [this] { tick(); });
+    poll.start(10);
+    clock_.start();
+    vlt::qt::run_events_until([this] { return next_ >= steps_.size() && !acting_; }, 600000);
+    return ok_;
+  }
+
+ private:
+  struct Step {
+    std::string what;
+    Check ready;
+    Action act;
+    int limit_ms;
+    bool always;
+  };
+
+  void tick() {
+    if (on_poll) on_poll();
+    if (acting_ || next_ >= steps_.size()) return;
+    Step& s = steps_[next_];
+    if (!s.ready()) {
+      if (clock_.elapsed() <= s.limit_ms) return;
+      ADD_FAILURE() << "step \"" << s.what << "\" not reached in " << s.limit_ms << " ms"
+                    << (describe ? "; the user sees " + describe() : "");
+      ok_ = false;
+      ++next_;
+      while (next_ < steps_.size() && !steps_[next_].always) ++next_;
+      clock_.restart();
+      return;
+    }
+    ++next_;
+    clock_.restart();
+    if (!s.act) return;
+    // Posted, so that a blocking action does not stop this timer.
+    acting_ = true;
+    QTimer::singleShot(0, [this, act = s.act] {
+      acting_ = false;
+      act();
+    });
+  }
+
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  bool acting_ = false;
+  bool ok_ = true;
+  QElapsedTimer clock_;
+};
+
+class RunningProgram : public ::testing::Test {
+ protected:
+  RunningProgram() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("vlt_e2e_") + std::to_string(::getpid()) + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    folder = fs::temp_directory_path() / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  ~RunningProgram() override {
+    app.reset();
+    fs::remove_all(folder);
+  }
+
+  // Builds and starts the program with "com 1" on `device`; the splash is up afterwards.
+  void launch(const std::string& device) {
+    device_ = device;
+    std::ofstream(folder / "settings.ini") << "[ports]\ncom1=" << device << "\n";
+    app.emplace(vlt::qt::ApplicationOptions{QString::fromStdString(folder.string()),
+                                            QString::fromStdString((folder / "settings.ini").string())});
+    app->start();
+  }
+
+  template <class W>
+  W* find(const char* name) {
+    return app->face().main_window().findChild<W*>(QString::fromLatin1(name));
+  }
+  // A user's click on the main window's button `name`.
+  void click(const char* name) {
+    auto* b = find<QAbstractButton>(name);
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  void click_splash_ok() {
+    ASSERT_NE(app->face().splash(), nullptr);
+    auto* ok = app->face().splash()->findChild<QAbstractButton*>(QStringLiteral("Cmd_OK"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+  }
+  // Replaces the text of the field `name` by typing, as a user does.
+  void type_into(const char* name, const QString& text) {
+    auto* field = find<QLineEdit>(name);
+    ASSERT_NE(field, nullptr) << name;
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+  }
+  std::string text_of(const char* name) {
+    if (auto* e = find<QLineEdit>(name)) return e->text().toStdString();
+    if (auto* c = find<QComboBox>(name)) return c->currentText().toStdString();
+    if (auto* l = find<QLabel>(name)) return l->text().toStdString();
+    return "<no widget " + std::string(name) + ">";
+  }
+
+  std::string stato() { return app->form().w.stato; }
+  std::string stato_label() { return text_of("Lbl_stato"); }
+  bool notice_up() { return app->face().message_window().isVisible(); }
+  std::string notice_text() {
+    auto* l = app->face().message_window().findChild<QLabel*>(QStringLiteral("Lbl_mess"));
+    return l ? l->text().toStdString() : "<no Lbl_mess>";
+  }
+  bool popup_up() { return app->face().popup().isVisible(); }
+
+  // Collects every notice the user is shown, at each poll of `s`, and describes the screen.
+  void watch(Script& s) {
+    s.on_poll = [this] {
+      if (!notice_up()) return;
+      const std::string t = notice_text();
+      if (seen_notices.empty() || seen_notices.back() != t) seen_notices.push_back(t);
+    };
+    s.describe = [this] {
+      return "Lbl_stato \"" + stato_label() + "\", stato \"" + stato() + "\", notice " +
+             (notice_up() ? "\"" + notice_text() + "\"" : "none");
+    };
+  }
+
+  // "Uscita" and what must hold after it: the program ended, its port closed and unlocked.
+  void exit_by_uscita(Script& s) {
+    s.finally("Uscita", [] { return true; }, [this] { click("Cmd_uscita"); });
+    s.finally("the program ended", [this] { return app->ended(); }, {}, 2000);
+  }
+  void expect_ended_cleanly() {
+    EXPECT_TRUE(app->ended());
+    EXPECT_FALSE(app->face().main_window().isVisible());
+    EXPECT_FALSE(holds_open(device_)) << "the port is closed";
+    EXPECT_FALSE(fs::exists(lock_file_of(device_))) << lock_file_of(device_);
+  }
+
+  fs::path folder;
+  std::optional<vlt::qt::Application> app;
+  std::vector<std::string> seen_notices;
+  std::string device_;
+};
+
+}  // namespace vlt::e2e

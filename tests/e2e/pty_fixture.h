@@ -1,0 +1,103 @@
+#pragma once
+// The simulated unit of tools/fake_peripheral on a pseudo-terminal, and the tools beside it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace vlt::e2e {
+
+namespace fs = std::filesystem;
+
+// build/tests/e2e/test_e2e -> build/<relative>, unless the environment names the file.
+inline std::string built_tool(const char* env, const fs::path& relative) {
+  if (const char* named = std::getenv(env)) return named;
+  const auto self = fs::read_symlink("/proc/self/exe");
+  return (self.parent_path().parent_path().parent_path() / relative).string();
+}
+inline std::string fake_peripheral_path() {
+  return built_tool("VLT_FAKE_PERIPHERAL", fs::path("tools") / "fake_peripheral");
+}
+inline std::string port_holder_path() {
+  return built_tool("VLT_PORT_HOLDER", fs::path("tests") / "e2e" / "e2e_port_holder");
+}
+
+// Whether this process holds `device` open, by its file descriptors.
+inline bool holds_open(const std::string& device) {
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code link_ec;
+    if (fs::read_symlink(fd.path(), link_ec) == device) return true;
+  }
+  return false;
+}
+
+// The lock file QSerialPort leaves while it has the device open ("/dev/pts/5" -> LCK..pts_5).
+inline fs::path lock_file_of(const std::string& device) {
+  std::string name = device.rfind("/dev/", 0) == 0 ? device.substr(5) : device;
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return fs::path("/run/lock") / ("LCK.." + name);
+}
+
+// The unit, started with its fault options; killed when the test ends.
+class FakeUnit {
+ public:
+  FakeUnit() = default;
+  FakeUnit(const FakeUnit&) = delete;
+  FakeUnit& operator=(const FakeUnit&) = delete;
+  ~FakeUnit() { stop(); }
+
+  // Starts the unit and reads its terminal's path; a failed assertion when it does not come up.
+  void start(QStringList args) {
+    args << QStringLiteral("--log");
+    process_.start(QString::fromStdString(fake_peripheral_path()), args);
+    ASSERT_TRUE(process_.waitForStarted(5000)) << fake_peripheral_path();
+    ASSERT_TRUE(process_.waitForReadyRead(5000)) << process_.readAllStandardError().toStdString();
+    path_ = process_.readLine().trimmed().toStdString();
+    ASSERT_EQ(path_.rfind("/dev/", 0), 0U) << path_;
+  }
+  void stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(2000);
+  }
+
+  const std::string& path() const { return path_; }
+  bool running() const { return process_.state() == QProcess::Running; }
+
+  // The traffic so far from its log: "host> 58" for what the program sent, "unit> 41" for replies.
+  const std::string& log() {
+    log_ += process_.readAllStandardError().toStdString();
+    return log_;
+  }
+  // What the program sent, as hex bytes, in order.
+  std::string heard() {
+    std::string out;
+    const std::string& all = log();
+    for (std::size_t at = all.find("host> "); at != std::string::npos; at = all.find("host> ", at)) {
+      at += 6;
+      out += all.substr(at, all.find('\n', at) - at);
+    }
+    return out;
+  }
+  std::size_t count_heard(const std::string& hex) {
+    const std::string h = heard();
+    std::size_t n = 0;
+    for (std::size_t at = h.find(hex); at != std::string::npos; at = h.find(hex, at + 1)) ++n;
+    return n;
+  }
+
+ private:
+  QProcess process_;
+  std::string path_;
+  std::string log_;
+};
+
+}  // namespace vlt::e2e

@@ -1,0 +1,152 @@
+// A technician's whole session with the real program and the simulated unit, in real time:
+// connect, see the unit's configuration, edit it, program it, save it, open it again, quit.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "link/sim_peripheral.h"
+#include "netcodes/password.h"
+#include "program_fixture.h"
+#include "record/codec.h"
+#include "record/layout.h"
+
+namespace vlt::e2e {
+namespace {
+
+namespace off = record::off;
+
+// The unit's record, with values no default or empty field would show.
+record::Record served_record() {
+  record::Record r = link::sim::sample_record("QX");
+  r[off::cod_periferica] = 300 & 0xFF;
+  r[off::cod_periferica + 1] = 300 >> 8;
+  r[off::tot_tentativi] = 4;
+  r[off::max_tentativi] = 6;
+  r[off::primo_perif_rip] = 12;
+  r[off::ultimo_perif_rip] = 345 & 0xFF;
+  r[off::ultimo_perif_rip + 1] = 345 >> 8;
+  r[off::opzioni_aggancio] = 5;  // 0.7 s: the sample's 0 would be refused by "Programma"
+  r[off::checksum_1] = record::checksum(r, 2, 31);
+  r[off::checksum_2] = record::checksum(r, 34, 53);
+  return r;
+}
+
+std::vector<std::uint8_t> bytes_of_hex(const std::string& hex) {
+  std::vector<std::uint8_t> out;
+  std::istringstream in(hex);
+  std::string b;
+  while (in >> b) out.push_back(static_cast<std::uint8_t>(std::stoi(b, nullptr, 16)));
+  return out;
+}
+
+// The last programming packet among the bytes the unit heard: 57 bytes from 0x0A to 0x0D.
+std::vector<std::uint8_t> last_packet(const std::vector<std::uint8_t>& heard) {
+  for (std::size_t end = heard.size(); end >= record::kRecordSize; --end) {
+    const std::size_t at = end - record::kRecordSize;
+    if (heard[at] == 0x0A && heard[end - 1] == 0x0D) return {heard.begin() + static_cast<long>(at), heard.begin() + static_cast<long>(end)};
+  }
+  return {};
+}
+
+class Session : public RunningProgram {};
+
+TEST_F(Session, ConnectShowEditProgramSaveOpenAndQuit) {
+  const record::Record served = served_record();
+  FakeUnit unit;
+  unit.start({"--record", QString::fromStdString(link::sim::hex_bytes(std::string(served.begin(), served.end())))
+                              .remove(' ')});
+  ASSERT_FALSE(HasFatalFailure());
+  std::ofstream(folder / "veltr.net") << netcodes::riga_password(*netcodes::codifica_password("segreto"));
+  launch(unit.path());
+  const fs::path cnf = folder / "impianto.cnf";
+  std::vector<bool> dialogs;  // true for a save dialog
+  app->choose_file = [&](bool save, std::string_view, int) -> std::optional<std::string> {
+    dialogs.push_back(save);
+    return cnf.string();
+  };
+  // The fields the record sets, as the widgets must show them.
+  const std::vector<std::pair<const char*, std::string>> served_fields = {
+      {"Txt_cod_periferica", "300"}, {"Txt_tot_tentativi", "4"},    {"Txt_max_tentativi", "6"},
+      {"Txt_primo_perif_rip", "12   "}, {"Txt_ultimo_perif_rip", "345  "}, {"Lbl_tipo_periferica", "QX"},
+  };
+  auto expect_fields = [&](const char* when, const char* edited_to) {
+    SCOPED_TRACE(when);
+    for (const auto& [name, want] : served_fields) {
+      EXPECT_EQ(text_of(name), std::string(name) == "Txt_tot_tentativi" && edited_to ? edited_to : want) << name;
+    }
+    EXPECT_EQ(text_of("Cmb_protocollo"), app->form().w.Cmb_protocollo.text());
+    EXPECT_FALSE(text_of("Cmb_protocollo").empty());
+  };
+
+  ASSERT_TRUE(app->face().splash() && app->face().splash()->isVisible());
+  EXPECT_FALSE(app->face().main_window().isVisible());
+  click_splash_ok();
+  ASSERT_TRUE(app->face().main_window().isVisible());
+
+  Script s;
+  watch(s);
+  QElapsedTimer since_program;
+  qint64 popup_seen_ms = -1, popup_hidden_ms = -1;
+  std::string protocol_served;
+  s.act("Connetti", [&] { click("cmd_connessione"); })
+      .step("\"attiva\"", [&] { return stato_label() == "attiva"; })
+      .act("the configuration shows", [&] {
+        EXPECT_EQ(stato(), "connessa");
+        expect_fields("as served", nullptr);
+        protocol_served = text_of("Cmb_protocollo");
+      })
+      .act("an edit", [&] { type_into("Txt_tot_tentativi", QStringLiteral("5")); })
+      .act("Programma", [&] {
+        EXPECT_EQ(text_of("Txt_tot_tentativi"), "5");
+        since_program.start();
+        click("cmd_programma");
+      })
+      .step("the popup", [&] { return popup_up(); },
+            [&] {
+              popup_seen_ms = since_program.elapsed();
+              auto* label = app->face().popup().findChild<QLabel*>();
+              EXPECT_TRUE(label && label->text() == QStringLiteral("Programmazione OK !"));
+            })
+      .step("the verdict", [&] { return !popup_up(); },
+            [&] { popup_hidden_ms = since_program.elapsed(); })
+      .step("connessa again", [&] { return stato() == "connessa" && stato_label() == "attiva"; }, {}, 1500)
+      .act("Disconetti e salva configurazione", [&] { click("Cmd_salva_report"); })
+      .step("saved", [&] { return fs::exists(cnf) && stato_label() == "non attiva"; })
+      .act("another edit, not saved", [&] { type_into("Txt_tot_tentativi", QStringLiteral("9")); })
+      .step("  Apri  configurazione", [&] { return find<QAbstractButton>("Cmd_open_report")->isEnabled(); },
+            [&] { click("Cmd_open_report"); })
+      .step("opened", [&] { return text_of("Txt_tot_tentativi") == "5"; }, [&] {
+        expect_fields("opened from the file", "5");
+        EXPECT_EQ(text_of("Cmb_protocollo"), protocol_served);
+        EXPECT_EQ(stato(), "disconnessa");
+      });
+  exit_by_uscita(s);
+  EXPECT_TRUE(s.run());
+
+  expect_ended_cleanly();
+  EXPECT_EQ(dialogs, (std::vector<bool>{true, false}));
+  EXPECT_EQ(seen_notices, std::vector<std::string>{});
+  // The popup comes with the unit's "A", ~0.6 s after the click (0.5 s delay, 57 bytes); the
+  // verdict hides it 3 s after the write.
+  EXPECT_GT(popup_seen_ms, 400);
+  EXPECT_LT(popup_seen_ms, 1500);
+  EXPECT_GE(popup_hidden_ms, 3400);
+  EXPECT_LT(popup_hidden_ms, 4300);
+
+  // The unit got the edit; the file holds it too.
+  const std::vector<std::uint8_t> packet = last_packet(bytes_of_hex(unit.heard()));
+  ASSERT_EQ(packet.size(), record::kRecordSize) << unit.heard();
+  EXPECT_EQ(packet[off::tot_tentativi], 5);
+  EXPECT_EQ(packet[off::max_tentativi], 6);
+  EXPECT_EQ(packet[off::cod_periferica], 300 & 0xFF);
+  std::ifstream file(cnf);
+  std::vector<int> values{std::istream_iterator<int>(file), {}};
+  ASSERT_EQ(values.size(), record::kRecordSize);
+  EXPECT_EQ(values[off::tot_tentativi], 5);
+}
+
+}  // namespace
+}  // namespace vlt::e2e
