@@ -79,8 +79,10 @@ std::string campo_sicuro(std::string_view value) {
 
 std::string testo_numerico(std::string_view code) {
   const double v = number_of(code);
+  // "4E+13" is a whole number, but its digits would not fit the 5 characters of the file.
   if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) {
-    return plain_text(static_cast<std::int64_t>(v));
+    std::string t = plain_text(static_cast<std::int64_t>(v));
+    if (t.size() <= LUNG_CODICE) return t;
   }
   if (std::isfinite(v)) {
     std::string t = trim_blanks(signed_text(v));

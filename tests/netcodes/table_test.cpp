@@ -146,6 +146,9 @@ TEST(DataNetFile, FormsAfterARead) {
       {"only the first 5 characters count", "1234567", left_fit("1234567", 20), "12345",
        "12345"},
       {"quote inside an unquoted value", "ab\"c", left_fit("ab'c", 20), "ab'c ", "0"},
+      // Whole numbers whose digits would not fit five characters keep their own form.
+      {"exponent", "4E+13", left_fit("4E+13", 20), "4E+13", "4E+13"},
+      {"exponent, six digits", "-1E+5", left_fit("-1E+5", 20), "-1E+5", "-1E+5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,6 +165,7 @@ TEST(DataNetFile, FormsAfterARead) {
       EXPECT_EQ(t->codici_periferiche[0][0].nome, c.nome);
       EXPECT_EQ(t->codici_periferiche[0][0].codice, c.periferica);
       EXPECT_EQ(t->codici_periferiche[14][19].codice, "0");
+      EXPECT_EQ(leggi_tabella(formato_data_net(*t)), t) << "changed through the writer";
     }
   }
 }
