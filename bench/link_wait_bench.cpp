@@ -1,5 +1,6 @@
-// What the user feels of the link's waits: the CPU a wait burns while nothing comes, and how soon
-// a reply byte takes effect once it has arrived. Real port adapter, real time, simulated unit.
+// What the user feels of the link's waits: the CPU each kind of wait burns while nothing comes,
+// against a busy-polling wait doing the same reads; how soon a reply byte takes effect once it has
+// arrived; where the time of a connect goes. Real port adapter, real time, simulated unit.
 
 #include <sys/resource.h>
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,8 @@
 namespace {
 
 using namespace vlt;
+
+constexpr int kWindowMs = 10000;
 
 double cpu_ms() {
   rusage u{};
@@ -48,11 +52,48 @@ struct Unit {
   std::string pty;
 };
 
+// The wait of the original design: take whatever events are there and read again at once.
+class BusyPump final : public EventPump {
+ public:
+  bool pump() override {
+    if (ending_) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return !ending_;
+  }
+  bool ending() const override { return ending_; }
+  void request_exit() { ending_ = true; }
+
+ private:
+  bool ending_ = false;
+};
+
+enum class PumpKind { blocking, busy };
+
+// Counts how often a wait came back to look at the port.
+class CountedPump final : public EventPump {
+ public:
+  explicit CountedPump(EventPump& inner) : inner_(inner) {}
+  bool pump() override {
+    ++turns;
+    return inner_.pump();
+  }
+  bool ending() const override { return inner_.ending(); }
+  long long turns = 0;
+
+ private:
+  EventPump& inner_;
+};
+
 // One window, port, clock and pump with the link between them.
 struct Rig {
-  explicit Rig(const std::string& pty) : port({pty, "", "", "", "", "", "", ""}) {
+  Rig(const std::string& pty, PumpKind kind)
+      : pump(kind == PumpKind::busy ? static_cast<EventPump&>(busy) : blocking),
+        port({pty, "", "", "", "", "", "", ""}) {
     link::LinkHooks h;
-    h.my_message = [](const std::string& t) { std::printf("  notice: %s\n", t.c_str()); };
+    h.my_message = [this](const std::string& t) {
+      ++notices;
+      if (print_notices) std::printf("  notice: %s\n", t.c_str());
+    };
     h.show_popup = [this] {
       effect_ns = since.nsecsElapsed();
       effect_arrival_ns = arrival_ns;  // later keep-alive bytes must not move it
@@ -67,26 +108,39 @@ struct Rig {
       w.last_good_pack[1] = 0x50;
     };
     h.open_command = [] {};
-    port.on_ready_read = [this] { arrival_ns = since.nsecsElapsed(); };
+    port.on_ready_read = [this] {
+      arrival_ns = since.nsecsElapsed();
+      ++arrivals;
+    };
     link_ = std::make_unique<link::Link>(w, clock, pump, port, link::AccessCodes{}, h);
     since.start();
   }
+  void request_exit() {
+    blocking.request_exit();
+    busy.request_exit();
+  }
+  // Real time passes between the user's clicks; the event loop idles as the program's own does,
+  // whatever pump the link's waits turn.
   void run_for(int ms) {
     bool done = false;
     QTimer t;
     t.setSingleShot(true);
     QObject::connect(&t, &QTimer::timeout, [&done] { done = true; });
     t.start(ms);
-    while (!done && pump.pump()) {
-    }
+    while (!done && !pump.ending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   qt::QtClock clock;
-  qt::QtEventPump pump;
+  qt::QtEventPump blocking;
+  BusyPump busy;
+  CountedPump pump;
   link::MainControls w{clock};
   qt::QtSerialPort port;
   std::unique_ptr<link::Link> link_;
   QElapsedTimer since;
   qint64 arrival_ns = 0, effect_ns = 0, effect_arrival_ns = 0;
+  int arrivals = 0;
+  int notices = 0;
+  bool print_notices = true;
   bool popup = false;
 };
 
@@ -98,28 +152,102 @@ void report(const char* what, std::vector<double> us) {
               sum / static_cast<double>(us.size()), us.back());
 }
 
-void idle_wait_cpu() {
-  Unit unit({"--silent", "ident"});
-  Rig rig(unit.pty);
+// One kind of wait kept going for the whole window: the unit's faults and what the user does
+// again whenever a wait has ended on its own.
+struct WaitScenario {
+  const char* name;
+  QStringList unit_args;
+  bool connect_first;                // the window starts on a live link
+  std::function<void(Rig&)> step;    // runs until something ended; called again at once
+  const char* defined_as;
+};
+
+struct WaitFigure {
+  double cpu_ms;
+  double wall_ms;
+  long long turns;  // times a wait looked at the port
+  int notices;      // waits that ended by their limit
+};
+
+WaitFigure run_wait(const WaitScenario& s, PumpKind kind) {
+  Unit unit(s.unit_args);
+  Rig rig(unit.pty, kind);
+  rig.print_notices = false;
+  if (s.connect_first) {
+    rig.link_->cmd_connessione_Click();
+    if (rig.w.stato != link::kConnessa) {
+      std::fprintf(stderr, "%s: no link to start from (stato %s)\n", s.name, rig.w.stato.c_str());
+      std::exit(1);
+    }
+  }
+  WaitFigure f{};
+  const int notices0 = rig.notices;
+  const long long turns0 = rig.pump.turns;
   QTimer stop;
   stop.setSingleShot(true);
   stop.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&stop, &QTimer::timeout, [&rig] { rig.pump.request_exit(); });
   QElapsedTimer wall;
-  const double cpu0 = cpu_ms();
+  double cpu0 = 0;
+  bool over = false;
+  // Taken inside whatever wait runs at that moment, then every wait unwinds.
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    f.cpu_ms = cpu_ms() - cpu0;
+    f.wall_ms = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+    f.turns = rig.pump.turns - turns0;
+    over = true;
+    rig.request_exit();
+  });
+  cpu0 = cpu_ms();
   wall.start();
-  stop.start(10000);
-  rig.link_->cmd_connessione_Click();  // waits for an identification that never comes
-  const double cpu = cpu_ms() - cpu0;
-  const double ms = static_cast<double>(wall.elapsed());
-  std::printf("identification wait, no answer: %.0f ms wall, %.1f ms CPU (%.3f %% of one core)\n", ms, cpu,
-              100.0 * cpu / ms);
+  stop.start(kWindowMs);
+  while (!over) s.step(rig);
+  f.notices = rig.notices - notices0;
+  return f;
+}
+
+void wait_cpu() {
+  const std::vector<WaitScenario> scenarios = {
+      {"identification", {"--silent", "ident"}, false,
+       [](Rig& r) { r.link_->cmd_connessione_Click(); },
+       "one \"Connetti\" against a unit that never answers: one wait for the whole window, the "
+       "access code sent every 500 ms"},
+      {"record", {"--silent", "record"}, false,
+       [](Rig& r) { r.link_->cmd_connessione_Click(); },
+       "\"Connetti\" again as soon as each attempt fails, against a unit that identifies itself but "
+       "never sends the record: 0.5 s identification + 2 s record wait (its limit) per attempt, "
+       "about 8 s of the 10 s in the record wait"},
+      {"keep-alive", {"--delay", "keepalive=900"}, true,
+       [](Rig& r) { r.run_for(kWindowMs); },
+       "a live link whose unit answers every \"X\" 900 ms late (inside the 1 s time-out): a "
+       "keep-alive wait every second, about 9 s of the 10 s inside one"},
+      {"programming", {"--silent", "program"}, true,
+       [](Rig& r) {
+         if (r.w.stato == link::kConnessa) r.link_->cmd_programma_Click();
+         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+       },
+       "\"Programma\" again as soon as each verdict comes, against a unit that never answers the "
+       "packet: 0.5 s until the send, then the 3 s reply wait ended by the verdict, about 8.5 s "
+       "of the 10 s in the reply wait"},
+  };
+  std::printf("CPU of each kind of wait over %d ms (this process only; the unit is another)\n", kWindowMs);
+  std::printf("  %-15s %12s %10s %12s %10s %9s %7s\n", "wait", "blocking ms", "turns", "busy-poll ms", "turns",
+              "ratio", "limits");
+  for (const WaitScenario& s : scenarios) {
+    const WaitFigure b = run_wait(s, PumpKind::blocking);
+    const WaitFigure p = run_wait(s, PumpKind::busy);
+    std::printf("  %-15s %12.1f %10lld %12.1f %10lld %9.5f %3d/%d\n", s.name, b.cpu_ms, b.turns, p.cpu_ms, p.turns,
+                b.cpu_ms / p.cpu_ms, b.notices, p.notices);
+    std::printf("WAIT %s blocking_cpu_ms=%.1f busy_cpu_ms=%.1f ratio=%.5f wall_ms=%.0f\n", s.name, b.cpu_ms,
+                p.cpu_ms, b.cpu_ms / p.cpu_ms, b.wall_ms);
+  }
+  std::printf("  turns: times a wait came back to read the port; limits: waits ended by their own limit\n");
+  for (const WaitScenario& s : scenarios) std::printf("  %s: %s\n", s.name, s.defined_as);
 }
 
 void identification_latency() {
   // From a file, so that the command ends right at the accepted identification.
   Unit unit({});
-  Rig rig(unit.pty);
+  Rig rig(unit.pty, PumpKind::blocking);
   rig.w.Chk_load_conf.value = 0;
   std::vector<double> us;
   for (int i = 0; i < 20; ++i) {
@@ -134,7 +262,7 @@ void identification_latency() {
 
 void programming_latency() {
   Unit unit({});
-  Rig rig(unit.pty);
+  Rig rig(unit.pty, PumpKind::blocking);
   rig.link_->cmd_connessione_Click();
   std::vector<double> us;
   for (int i = 0; i < 3; ++i) {
@@ -145,12 +273,65 @@ void programming_latency() {
   report("programming answer arrived -> popup shown", us);
 }
 
+// Where the time from "Connetti" to the live link goes, phase by phase, medians over a few
+// connects. The unit paces what it sends at 9600 baud; the pseudo-terminal carries what the host
+// sends at once.
+void connect_phases() {
+  Unit unit({});
+  Rig rig(unit.pty, PumpKind::blocking);
+  struct Marks {
+    qint64 click = 0, code = 0, ident = 0, last_byte = 0, up = 0;
+  } m;
+  const auto code_tick = rig.w.Timer_con.on_tick;
+  rig.w.Timer_con.on_tick = [&] {
+    if (m.code == 0) m.code = rig.since.nsecsElapsed();
+    code_tick();
+  };
+  std::vector<std::vector<double>> ms(5);
+  for (int i = 0; i < 10; ++i) {
+    m = {};
+    const auto ready = rig.port.on_ready_read;
+    rig.port.on_ready_read = [&] {
+      ready();
+      if (m.code != 0 && m.ident == 0) m.ident = rig.arrival_ns;
+      m.last_byte = rig.arrival_ns;
+    };
+    m.click = rig.since.nsecsElapsed();
+    rig.link_->cmd_connessione_Click();
+    m.up = rig.since.nsecsElapsed();
+    rig.port.on_ready_read = ready;
+    if (rig.w.stato != link::kConnessa) continue;
+    // No keep-alive has gone out yet, so nothing is left on the line for the next connect.
+    rig.link_->Cmd_disconnessione_Click();
+    rig.run_for(100);
+    const auto d = [](qint64 a, qint64 b) { return static_cast<double>(b - a) / 1e6; };
+    ms[0].push_back(d(m.click, m.code));
+    ms[1].push_back(d(m.code, m.ident));
+    ms[2].push_back(d(m.ident, m.last_byte));
+    ms[3].push_back(d(m.last_byte, m.up));
+    ms[4].push_back(d(m.click, m.up));
+  }
+  const char* names[] = {"click -> first access code sent", "access code sent -> identification read",
+                         "identification read -> last record byte read", "last record byte -> link up",
+                         "click -> link up"};
+  const char* keys[] = {"to_code", "to_ident", "to_last_byte", "settle", "total"};
+  std::printf("connect phases, core link on the real port adapter (n=%zu, median (min .. max)):\n", ms[4].size());
+  for (std::size_t i = 0; i < ms.size(); ++i) {
+    if (ms[i].empty()) return;
+    std::sort(ms[i].begin(), ms[i].end());
+    const double med = ms[i][ms[i].size() / 2];
+    std::printf("  %-45s %8.2f ms  (%.2f .. %.2f)\n", names[i], med, ms[i].front(), ms[i].back());
+    std::printf("PHASE %s=%.2f\n", keys[i], med);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  idle_wait_cpu();
+  wait_cpu();
   identification_latency();
   programming_latency();
+  connect_phases();
   return 0;
 }
