@@ -14,6 +14,7 @@
 #include "netcodes/directory.h"
 #include "netcodes/password.h"
 #include "netcodes/table.h"
+#include "record/config.h"
 
 namespace vlt::fuzz {
 
@@ -48,6 +49,23 @@ inline netcodes::PercorsiDirectory scratch_directory_files() {
   where.file_data_editor = [] { return scratch_file("data.net"); };
   return where;
 }
+
+// The main window's configuration with the real directory, loaded as Form_Load does it and
+// then given a device model as a connection would.
+struct LoadedWindow {
+  record::ConfigControls cfg;
+  netcodes::Directory directory{cfg.Cmb_cod_rete_centrale, cfg.Cmb_cod_rete_perif,
+                                [](const std::string&) { return std::string(); },
+                                [](const std::string&) {}, scratch_directory_files()};
+
+  LoadedWindow(std::string_view model, bool fill_protocols) {
+    directory.leggi_password();
+    directory.avvio_selettori();
+    cfg.add_fixed_rows();
+    cfg.Lbl_tipo_periferica.caption = std::string(model);
+    if (fill_protocols) cfg.fill_protocol_list(model);
+  }
+};
 
 // abort() makes libFuzzer save the input as a crash.
 [[noreturn]] inline void broken(const char* what) {

@@ -36,19 +36,11 @@ std::vector<std::uint8_t> reference_record() {
 
 // The record as the encoder packs it after the decoder showed it for `model`.
 std::vector<std::uint8_t> packed(std::string_view model) {
-  record::ConfigControls cfg;
-  netcodes::Directory directory(cfg.Cmb_cod_rete_centrale, cfg.Cmb_cod_rete_perif,
-                                [](const std::string&) { return std::string(); },
-                                [](const std::string& m) { std::cerr << m << '\n'; },
-                                fuzz::scratch_directory_files());
-  directory.leggi_password();
-  directory.avvio_selettori();
-  cfg.add_fixed_rows();
-  cfg.Lbl_tipo_periferica.caption = std::string(model);
-  cfg.fill_protocol_list(model);
+  fuzz::LoadedWindow window(model, true);
+  record::ConfigControls& cfg = window.cfg;
   cfg.dati_rec = reference_record();
-  if (!record::decodifica_dati(cfg, directory)) return {};
-  record::create_pack(cfg, directory, [](const std::string& m) { std::cerr << m << '\n'; });
+  if (!record::decodifica_dati(cfg, window.directory)) return {};
+  record::create_pack(cfg, window.directory, [](const std::string& m) { std::cerr << m << '\n'; });
   if (cfg.errore_pack != 0) return {};
   return cfg.last_good_pack;
 }
@@ -70,7 +62,8 @@ int main(int argc, char** argv) {
 
   // The decoder's first byte is the window state: 0 for QX, 1 for Q/QV.
   for (const auto& [flags, model, name] :
-       {std::tuple{0, record::kModelQX, "valid_qx"}, std::tuple{1, record::kModelQQV, "valid_qqv"}}) {
+       {std::tuple{0, record::kModelQX, "valid_qx"},
+        std::tuple{1, record::kModelQQV, "valid_qqv"}}) {
     const std::vector<std::uint8_t> pack = packed(model);
     if (pack.size() != record::kRecordSize) {
       std::cerr << "the reference record did not pack for " << model << '\n';

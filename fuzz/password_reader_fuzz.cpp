@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto scrambled = netcodes::codifica_password(bytes);
   if (!scrambled) return 0;
   if (scrambled->size() != bytes.size()) fuzz::broken("the scramble changed the length");
-  if (netcodes::decodifica_password(*scrambled) != bytes) fuzz::broken("unscramble is not the inverse");
+  if (netcodes::decodifica_password(*scrambled) != bytes)
+    fuzz::broken("unscramble is not the inverse");
   const auto from_file = netcodes::password_da_byte(netcodes::riga_password(*scrambled));
   if (!from_file) fuzz::broken("the written line holds no password");
   if (*from_file != bytes) fuzz::broken("the password changed through its file line");

@@ -12,8 +12,6 @@
 #include <string>
 
 #include "common.h"
-#include "netcodes/directory.h"
-#include "record/config.h"
 #include "record/decoder.h"
 #include "record/layout.h"
 
@@ -26,20 +24,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t flags = size > 0 ? data[0] : 0;
-  record::ConfigControls cfg;
-  netcodes::Directory directory(cfg.Cmb_cod_rete_centrale, cfg.Cmb_cod_rete_perif,
-                                [](const std::string&) { return std::string(); },
-                                [](const std::string&) {}, fuzz::scratch_directory_files());
-
-  // Form_Load's order: password, selectors, fixed rows; then a model as a connection finds it.
-  directory.leggi_password();
-  directory.avvio_selettori();
-  cfg.add_fixed_rows();
   static constexpr std::string_view kModels[] = {record::kModelQX, record::kModelQQV,
                                                  record::kModelNone, record::kModelQX};
-  const std::string_view model = kModels[flags & 3];
-  cfg.Lbl_tipo_periferica.caption = std::string(model);
-  if (!(flags & 128)) cfg.fill_protocol_list(model);
+  fuzz::LoadedWindow window(kModels[flags & 3], !(flags & 128));
+  record::ConfigControls& cfg = window.cfg;
+  netcodes::Directory& directory = window.directory;
   cfg.Check2.value = (flags & 4) ? 1 : 0;
   switch ((flags >> 3) & 3) {
     case 1: cfg.Cmb_dir_toni.select(0); break;
@@ -56,10 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0) cfg.dati_rec.assign(data + 1, data + size);
   const std::vector<std::uint8_t> before = cfg.dati_rec;
   const bool shown = record::decodifica_dati(cfg, directory);
-  if (shown != (before.size() >= record::kRecordSize)) fuzz::broken("refused a whole record or took a short one");
+  if (shown != (before.size() >= record::kRecordSize))
+    fuzz::broken("refused a whole record or took a short one");
   if (cfg.dati_rec != before) fuzz::broken("the decoder changed dati_rec");
-  const int c = cfg.Cmb_cod_rete_centrale.list_index();
-  if (c >= cfg.Cmb_cod_rete_centrale.list_count()) fuzz::broken("central row past its list");
+  if (cfg.Cmb_cod_rete_centrale.list_index() >= cfg.Cmb_cod_rete_centrale.list_count())
+    fuzz::broken("central row past its list");
   if (cfg.Cmb_cod_rete_perif.list_index() >= cfg.Cmb_cod_rete_perif.list_count())
     fuzz::broken("peripheral row past its list");
   return 0;
