@@ -31,6 +31,7 @@ Link::Link(MainControls& w, Clock& clock, EventPump& pump, SerialPort& port, Acc
       codes_(std::move(codes)),
       hooks_(std::move(hooks)),
       record_limit_(clock, "record_limit", kRecordLimitMs),
+      record_settle_(clock, "record_settle", kRecordSettleMs),
       link_port_(port.port_number()) {
   w_.Timer_con.on_tick = [this] { Timer_con_Timer(); };
   w_.Timer_mant.on_tick = [this] { Timer_mant_Timer(); };
@@ -41,6 +42,10 @@ Link::Link(MainControls& w, Clock& clock, EventPump& pump, SerialPort& port, Acc
   record_limit_.on_tick = [this] {
     record_limit_.stop();
     record_limit_hit_ = true;
+  };
+  record_settle_.on_tick = [this] {
+    record_settle_.stop();
+    record_settled_ = true;
   };
   port_.on_lost = [this] { port_lost(); };
 }
@@ -203,25 +208,26 @@ bool Link::load_conf() {
   port_.write(w_.model() == record::kModelQX ? "H" : "J");
 
   record_limit_hit_ = false;
+  record_settled_ = false;
   record_limit_.stop();
   record_limit_.set_interval(kRecordLimitMs);
   record_limit_.start();
-  bool settling = false;
+  std::size_t counted = 0;
   std::string got;
   const WaitEnd end = wait_port(got, [&](const std::string& s) {
-    if (s.size() > record::kRecordSize) return true;
-    if (s.size() == record::kRecordSize && !settling) {
-      // A 58th byte close behind means the 57 were not the record.
-      settling = true;
-      record_limit_hit_ = false;
-      record_limit_.stop();
-      record_limit_.set_interval(kRecordSettleMs);
-      record_limit_.start();
-      return false;
+    if (s.size() >= record::kRecordSize && s.size() != counted) {
+      // A byte close behind the 57th means they were not the record; the answer is judged once
+      // the line is quiet, so that the notice tells how many bytes really came.
+      counted = s.size();
+      record_settle_.stop();
+      record_settle_.start();
     }
-    return record_limit_hit_;
+    if (record_settled_) return true;
+    // Exactly 57 at the limit still get their quiet time; a unit that never stops is cut off.
+    return record_limit_hit_ && s.size() != record::kRecordSize;
   });
   record_limit_.stop();
+  record_settle_.stop();
   if (end == WaitEnd::ending || end == WaitEnd::left) return false;
   if (end == WaitEnd::port_gone) {
     w_.stato = kDisconnessa;

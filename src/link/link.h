@@ -38,7 +38,7 @@ struct LinkHooks {
 
 // Times the link uses beyond the window's own timers.
 inline constexpr int kRecordLimitMs = 2000;  // the whole record must be in by then (~60 ms needed)
-inline constexpr int kRecordSettleMs = 50;   // quiet time after the 57th byte before it counts
+inline constexpr int kRecordSettleMs = 50;   // quiet time after the 57th and every later byte
 
 // The notice for a port that would not open.
 std::string open_failure_notice(PortError error, const std::string& device, const std::string& detail);
@@ -99,8 +99,10 @@ class Link {
   AccessCodes codes_;
   LinkHooks hooks_;
 
-  Timer record_limit_;  // wakes the record wait at its limit and after the settle time
+  Timer record_limit_;   // wakes the record wait at its limit
+  Timer record_settle_;  // and once the line has been quiet after the 57th byte
   bool record_limit_hit_ = false;
+  bool record_settled_ = false;
 
   std::uint64_t epoch_ = 0;       // bumped whenever the link is left or restarted
   std::uint64_t prog_epoch_ = 0;  // the link a scheduled packet belongs to

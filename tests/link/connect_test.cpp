@@ -150,17 +150,23 @@ TEST_F(LinkTest, ARecordThatIsNotWholeInTimeEndsTheReadWithANotice) {
     std::string notice;
     std::int64_t at_ms;  // from the read request at 509
   };
-  Answer shorter, longer, noise_first, late, silent;
+  Answer shorter, longer, noise_first, noise_around, late, silent;
   shorter.cut = 30;
   longer.after = std::string(1, '\0');
   noise_first.before = "\xFF";
+  noise_around.before = "\xFF\xFE";
+  noise_around.after = std::string(1, '\0');
   late.delay_ms = 2100;
   silent.silent = true;
+  // A long answer is judged once the line is quiet, and counts every byte that came.
   const Case cases[] = {
       {"short", shorter, "Configurazione non ricevuta: arrivati 30 byte su 57.", 2000},
-      {"58 bytes", longer, "Configurazione non valida: arrivati 58 byte invece di 57.", 1 + sim::line_ms(58)},
+      {"58 bytes", longer, "Configurazione non valida: arrivati 58 byte invece di 57.",
+       1 + sim::line_ms(58) + kRecordSettleMs},
       {"noise before", noise_first, "Configurazione non valida: arrivati 58 byte invece di 57.",
-       1 + sim::line_ms(58)},
+       1 + sim::line_ms(58) + kRecordSettleMs},
+      {"noise before and after", noise_around, "Configurazione non valida: arrivati 60 byte invece di 57.",
+       1 + sim::line_ms(60) + kRecordSettleMs},
       {"too late", late, "Configurazione non ricevuta: arrivati 0 byte su 57.", 2000},
       {"silent", silent, "Configurazione non ricevuta: arrivati 0 byte su 57.", 2000},
   };
@@ -180,6 +186,20 @@ TEST_F(LinkTest, ARecordThatIsNotWholeInTimeEndsTheReadWithANotice) {
     EXPECT_EQ(w.stato, kDisconnessa);
     link.Cmd_disconnessione_Click();
   }
+}
+
+// A unit that sends without end is cut off at the record's time limit.
+TEST_F(LinkTest, ARecordThatNeverEndsIsCutOffAtTheLimit) {
+  Answer babble;
+  babble.after = std::string(3000, '\x55');
+  unit.script(Phase::record, babble);
+  const std::int64_t start = clock.now_ms();
+  connect();
+  ASSERT_EQ(notices.size(), 1U);
+  EXPECT_EQ(notices[0].at_ms, start + 509 + kRecordLimitMs);
+  EXPECT_EQ(notices[0].text.rfind("Configurazione non valida: arrivati 19", 0), 0U) << notices[0].text;
+  EXPECT_TRUE(decoded.empty());
+  EXPECT_EQ(w.stato, kDisconnessa);
 }
 
 TEST_F(LinkTest, ARecordWrittenInPiecesWithPausesIsTaken) {
