@@ -22,10 +22,36 @@
 #include <string>
 #include <vector>
 
+#include "link/sim_peripheral.h"
 #include "pty_fixture.h"
 #include "qt/application.h"
+#include "record/codec.h"
+#include "record/layout.h"
 
 namespace vlt::e2e {
+
+// A unit's record that "Programma" takes back as it is, with values no default or empty field
+// would show. (The sample record's hook delay of 0 is refused.)
+inline record::Record programmable_record() {
+  namespace off = record::off;
+  record::Record r = link::sim::sample_record("QX");
+  r[off::cod_periferica] = 300 & 0xFF;
+  r[off::cod_periferica + 1] = 300 >> 8;
+  r[off::tot_tentativi] = 4;
+  r[off::max_tentativi] = 6;
+  r[off::primo_perif_rip] = 12;
+  r[off::ultimo_perif_rip] = 345 & 0xFF;
+  r[off::ultimo_perif_rip + 1] = 345 >> 8;
+  r[off::opzioni_aggancio] = 5;  // 0.7 s
+  r[off::checksum_1] = record::checksum(r, 2, 31);
+  r[off::checksum_2] = record::checksum(r, 34, 53);
+  return r;
+}
+
+inline QStringList record_option(const record::Record& r) {
+  return {QStringLiteral("--record"),
+          QString::fromStdString(link::sim::hex_bytes(std::string(r.begin(), r.end()))).remove(QLatin1Char(' '))};
+}
 
 class Script {
  public:
@@ -186,7 +212,8 @@ class RunningProgram : public ::testing::Test {
     };
     s.describe = [this] {
       return "Lbl_stato \"" + stato_label() + "\", stato \"" + stato() + "\", notice " +
-             (notice_up() ? "\"" + notice_text() + "\"" : "none");
+             (notice_up() ? "\"" + notice_text() + "\"" : "none") + " (" + std::to_string(seen_notices.size()) +
+             " so far" + (seen_notices.empty() ? "" : ", the last \"" + seen_notices.back() + "\"") + ")";
     };
   }
 
@@ -195,11 +222,16 @@ class RunningProgram : public ::testing::Test {
     s.finally("Uscita", [] { return true; }, [this] { click("Cmd_uscita"); });
     s.finally("the program ended", [this] { return app->ended(); }, {}, 2000);
   }
-  void expect_ended_cleanly() {
+  // `other_owner`: the process whose lock on the port must still stand, untouched.
+  void expect_ended_cleanly(long other_owner = 0) {
     EXPECT_TRUE(app->ended());
     EXPECT_FALSE(app->face().main_window().isVisible());
     EXPECT_FALSE(holds_open(device_)) << "the port is closed";
-    EXPECT_FALSE(fs::exists(lock_file_of(device_))) << lock_file_of(device_);
+    const long owner = lock_owner(device_);
+    EXPECT_NE(owner, ::getpid()) << "our lock is left: " << lock_file_of(device_);
+    if (other_owner != 0) {
+      EXPECT_EQ(owner, other_owner) << lock_file_of(device_);
+    }
   }
 
   fs::path folder;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace vlt::e2e {
@@ -44,6 +45,14 @@ inline fs::path lock_file_of(const std::string& device) {
     if (c == '/') c = '_';
   }
   return fs::path("/run/lock") / ("LCK.." + name);
+}
+
+// The process whose lock stands on `device`, 0 when none does. (A device that went away may be
+// a new one of another program's by now, so a lock is judged by its owner.)
+inline long lock_owner(const std::string& device) {
+  std::ifstream in(lock_file_of(device));
+  long pid = 0;
+  return in >> pid ? pid : 0;
 }
 
 // The unit, started with its fault options; killed when the test ends.

@@ -10,29 +10,12 @@
 #include "link/sim_peripheral.h"
 #include "netcodes/password.h"
 #include "program_fixture.h"
-#include "record/codec.h"
 #include "record/layout.h"
 
 namespace vlt::e2e {
 namespace {
 
 namespace off = record::off;
-
-// The unit's record, with values no default or empty field would show.
-record::Record served_record() {
-  record::Record r = link::sim::sample_record("QX");
-  r[off::cod_periferica] = 300 & 0xFF;
-  r[off::cod_periferica + 1] = 300 >> 8;
-  r[off::tot_tentativi] = 4;
-  r[off::max_tentativi] = 6;
-  r[off::primo_perif_rip] = 12;
-  r[off::ultimo_perif_rip] = 345 & 0xFF;
-  r[off::ultimo_perif_rip + 1] = 345 >> 8;
-  r[off::opzioni_aggancio] = 5;  // 0.7 s: the sample's 0 would be refused by "Programma"
-  r[off::checksum_1] = record::checksum(r, 2, 31);
-  r[off::checksum_2] = record::checksum(r, 34, 53);
-  return r;
-}
 
 std::vector<std::uint8_t> bytes_of_hex(const std::string& hex) {
   std::vector<std::uint8_t> out;
@@ -54,10 +37,9 @@ std::vector<std::uint8_t> last_packet(const std::vector<std::uint8_t>& heard) {
 class Session : public RunningProgram {};
 
 TEST_F(Session, ConnectShowEditProgramSaveOpenAndQuit) {
-  const record::Record served = served_record();
+  const record::Record served = programmable_record();
   FakeUnit unit;
-  unit.start({"--record", QString::fromStdString(link::sim::hex_bytes(std::string(served.begin(), served.end())))
-                              .remove(' ')});
+  unit.start(record_option(served));
   ASSERT_FALSE(HasFatalFailure());
   std::ofstream(folder / "veltr.net") << netcodes::riga_password(*netcodes::codifica_password("segreto"));
   launch(unit.path());
