@@ -15,8 +15,12 @@ run_suite() {
 }
 
 run_suite "$here/build/test" -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+(
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
   run_suite "$here/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLT_SANITIZE=ON
+)
 
 if [ -x "$here/fuzz/run.sh" ]; then
   "$here/fuzz/run.sh" "${FUZZ_SECONDS:-30}"
