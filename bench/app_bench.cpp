@@ -170,7 +170,8 @@ int child_real(qint64 spawned, qint64 entered, const QString& pty, int connects,
       return 1;
     }
     button(&main, "Cmd_disconnessione")->click();
-    connect_ms += (i ? "," : "") + std::to_string(ms_between(t0, t1));
+    if (i) connect_ms += ',';
+    connect_ms += std::to_string(ms_between(t0, t1));
     run_ms(100);
   }
   std::printf("RESULT kind=real splash_ms=%.3f shown_ms=%.3f shown_in_process_ms=%.3f widgets=%lld width=%d height=%d "

@@ -41,7 +41,13 @@ std::optional<std::string> password_da_byte(std::string_view bytes) {
 }
 
 std::string riga_password(std::string_view scrambled) {
-  return "\"" + std::string(scrambled) + "\"\r\n";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on the chained operator+.
+  std::string line;
+  line.reserve(scrambled.size() + 4);
+  line += '"';
+  line += scrambled;
+  line += "\"\r\n";
+  return line;
 }
 
 GestionePassword::GestionePassword(Prompt p, Notify notify, std::string file)
