@@ -30,6 +30,8 @@ struct Fault {
   int hold_ms = 0;  // the end state must last this long (a wait that goes on)
 };
 
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
 const char* const kMissing = "/dev/ttyVLT_absent0";
 
 const Fault kFaults[] = {

@@ -38,13 +38,18 @@ inline bool holds_open(const std::string& device) {
   return false;
 }
 
-// The lock file QSerialPort leaves while it has the device open ("/dev/pts/5" -> LCK..pts_5).
+// The lock file QSerialPort leaves while it has the device open ("/dev/pts/5" -> LCK..pts_5), in
+// the first of its lock folders that exists; /var/lock when none does.
 inline fs::path lock_file_of(const std::string& device) {
   std::string name = device.rfind("/dev/", 0) == 0 ? device.substr(5) : device;
   for (char& c : name) {
     if (c == '/') c = '_';
   }
-  return fs::path("/run/lock") / ("LCK.." + name);
+  name = "LCK.." + name;
+  for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp"}) {
+    if (fs::exists(fs::path(folder) / name)) return fs::path(folder) / name;
+  }
+  return fs::path("/var/lock") / name;
 }
 
 // The process whose lock stands on `device`, 0 when none does. (A device that went away may be
