@@ -29,11 +29,16 @@ record::Record sample_record(std::string_view model) {
   record::Record r{};
   r[off::byte_inizio] = 0x0A;
   r[off::byte_comando] = 0x50;
-  // Receive words carry the receive shift; the unit's own offsets do not matter here.
-  const auto word = record::ftob(160.0).value_or(record::ChannelWord{});
-  for (std::size_t at : {off::rx1, off::tx1, off::rx2, off::tx2}) {
-    r[at] = word.first;
-    r[at + 1] = word.second;
+  // 160 MHz on both channels: the receive words carry the receive shift of the VHF band.
+  const auto rx = record::ftob(160.0 + record::kOffsetRxVhf).value_or(record::ChannelWord{});
+  const auto tx = record::ftob(160.0).value_or(record::ChannelWord{});
+  for (std::size_t at : {off::rx1, off::rx2}) {
+    r[at] = rx.first;
+    r[at + 1] = rx.second;
+  }
+  for (std::size_t at : {off::tx1, off::tx2}) {
+    r[at] = tx.first;
+    r[at + 1] = tx.second;
   }
   r[off::USX] = 0x80;
   r[off::riserva_1] = 50;
@@ -41,6 +46,7 @@ record::Record sample_record(std::string_view model) {
   r[off::riserva_1 + 2] = 118;
   r[off::riserva_1 + 3] = 152;
   r[off::cod_periferica] = 1;
+  r[off::opzioni_aggancio] = 5;  // 0.7 s: a record that "Programma" takes back as it is
   r[off::tot_tentativi] = 3;
   r[off::max_tentativi] = 3;
   r[off::gruppo] = 0xFF;
