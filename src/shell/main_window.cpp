@@ -159,12 +159,12 @@ void Form_principale::RefreshHost::start_refresh() {
 }
 
 void Form_principale::RefreshHost::end_link() {
-  link::MainControls& w = f_.w;
-  w.Timer_mant.stop();
-  w.Timer_con.stop();
-  w.stato = link::kDisconnessa;
-  w.Lbl_stato.caption = "non attiva";
-  w.Lbl_stato.fore_colour = colours::red;
+  link::MainControls& controls = f_.w;
+  controls.Timer_mant.stop();
+  controls.Timer_con.stop();
+  controls.stato = link::kDisconnessa;
+  controls.Lbl_stato.caption = "non attiva";
+  controls.Lbl_stato.fore_colour = colours::red;
   f_.link.leave_link();  // a connect wait under the command must not carry on
 }
 
