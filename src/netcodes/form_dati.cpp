@@ -66,8 +66,6 @@ void Form_dati::mostra_periferiche(int c) {
 }
 
 void Form_dati::save_matrix() {
-  codici_adattati_ = false;
-  nomi_adattati_ = false;
   auto commit = [this](voce_rete& v, const TextBox& nome, const TextBox& codice) {
     v.nome = nome_da_casella(nome.text);
     v.codice = codice_da_casella(codice.text);
@@ -114,10 +112,16 @@ void Form_dati::cmd_ok_Click() {
     }
     my_message(nota);
   }
+  codici_adattati_ = false;
+  nomi_adattati_ = false;
 }
 
 void Form_dati::Cmd_annulla_Click() {
-  load_data();
+  // A file read again drops every commit since "OK", and with them what they had to adapt.
+  if (load_data()) {
+    codici_adattati_ = false;
+    nomi_adattati_ = false;
+  }
   if (const int c = opzione_impostata(); c >= 0) mostra_periferiche(c);
   hide();
 }

@@ -69,7 +69,8 @@ struct Form_dati {
   int opzione_impostata() const;  // first option button set, -1 when none
   void mostra_periferiche(int c);
 
-  // What the last commit had to change to keep the file readable back.
+  // What the commits since the last "OK" had to change to keep the file readable back; a
+  // station left with a clamped code shows the clamped one, so only "OK" can tell the user.
   bool codici_adattati_ = false;
   bool nomi_adattati_ = false;
 };

@@ -155,6 +155,47 @@ TEST_F(EditorFixture, AdjustedValuesAreNoticedAtOk) {
   EXPECT_EQ(notices[1], "Virgolette dei nomi sostituite da apostrofi");
 }
 
+// A code clamped by an earlier commit (a change of station, the decoder's commit) is shown
+// clamped at once, so the notice at "OK" is the user's only word of it; a file read again by
+// "ANNULLA" drops those commits and their notice with them.
+TEST_F(EditorFixture, AdjustmentsOfEarlierCommitsAreNoticedAtOk) {
+  struct Case {
+    const char* what;
+    bool by_decoder;  // else by choosing another station
+    bool annulla_reads_file;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"station change", false, false, {"Codici portati entro -9999 e 32767"}},
+      {"decoder's commit", true, false, {"Codici portati entro -9999 e 32767"}},
+      {"dropped by ANNULLA", false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notices.clear();
+    std::filesystem::remove(path);
+    if (c.annulla_reads_file) write_sample();
+    auto f = create();
+    f->Txt_c_r[4].text = "70000";
+    f->Txt_r[4].text = "Sala \"B\"";
+    if (c.by_decoder) {
+      f->save_matrix();
+    } else {
+      f->Opt_c_Click(3);
+    }
+    ASSERT_NE(f->Txt_c_r[4].text, "70000");
+    if (c.annulla_reads_file) f->Cmd_annulla_Click();
+    f->Opt_c_Click(0);
+    f->cmd_ok_Click();
+    std::vector<std::string> expected = c.expected;
+    if (!expected.empty()) expected[0] += "; virgolette dei nomi sostituite da apostrofi";
+    EXPECT_EQ(notices, expected);
+    notices.clear();
+    f->cmd_ok_Click();  // told once
+    EXPECT_TRUE(notices.empty());
+  }
+}
+
 TEST_F(EditorFixture, SwitchingStationStoresTheBoxesIntoTheOneShownUntilThen) {
   struct Case {
     int shown;
