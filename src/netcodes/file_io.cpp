@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -26,7 +25,9 @@ std::string motivo_di(int err) {
     case EROFS: return "disco protetto in scrittura";
     case ENOENT:
     case ENOTDIR: return "cartella inesistente";
-    default: return std::string("errore di scrittura (") + std::strerror(err) + ")";
+    case EISDIR: return "al suo posto c'\xE8 una cartella";
+    // strerror follows the locale and its encoding, so the number stands in for it.
+    default: return "errore di scrittura n. " + std::to_string(err);
   }
 }
 
@@ -39,6 +40,33 @@ std::string nome_temporaneo(const std::string& path) {
 }
 
 }  // namespace
+
+std::string percorso_per_nota(const std::string& path) {
+  const std::u8string u8 = fs::path(path).u8string();
+  auto byte = [&u8](std::size_t i) { return static_cast<unsigned char>(u8[i]); };
+  std::string out;
+  for (std::size_t i = 0; i < u8.size();) {
+    const unsigned b = byte(i);
+    std::size_t len = 0;  // 0: no lead byte of UTF-8
+    if (b < 0x80) len = 1;
+    else if (b >= 0xC2 && b < 0xE0) len = 2;
+    else if (b >= 0xE0 && b < 0xF0) len = 3;
+    else if (b >= 0xF0 && b < 0xF5) len = 4;
+    bool whole = len != 0 && i + len <= u8.size();
+    for (std::size_t k = 1; whole && k < len; ++k) whole = (byte(i + k) & 0xC0) == 0x80;
+    if (!whole) {  // not UTF-8 after all: one mark per byte
+      out += '?';
+      ++i;
+      continue;
+    }
+    // Only one- and two-byte sequences can be at most U+00FF.
+    out += len == 1 ? static_cast<char>(b)
+           : len == 2 && b <= 0xC3 ? static_cast<char>(((b & 0x1Fu) << 6) | (byte(i + 1) & 0x3Fu))
+                                   : '?';
+    i += len;
+  }
+  return out;
+}
 
 std::optional<std::string> leggi_byte(const std::string& path, std::uintmax_t min_size,
                                       std::uintmax_t max_read) {

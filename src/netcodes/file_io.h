@@ -16,8 +16,12 @@ std::optional<std::string> leggi_byte(const std::string& path, std::uintmax_t mi
 
 struct EsitoScrittura {
   bool ok = false;
-  std::string motivo;  // why it failed, in Italian, for the notice
+  std::string motivo;  // why it failed, in Italian and Latin-1, for the notice
 };
+
+// A path as a notice shows it: Latin-1, one byte per character like every text of the program; a
+// character Latin-1 lacks shows as '?'.
+std::string percorso_per_nota(const std::string& path);
 
 // Writes `bytes` to a new temporary file beside `path`, then renames it over `path`: a failed
 // write leaves the old file whole and no temporary file behind.

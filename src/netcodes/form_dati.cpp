@@ -87,7 +87,8 @@ void Form_dati::save_matrix() {
 bool Form_dati::save_data() {
   const EsitoScrittura esito = scrivi_file(file_data, formato_data_net(tabella));
   if (!esito.ok && my_message) {
-    my_message("Salvataggio di " + file_data + " non avvenuto: " + esito.motivo);
+    my_message("Salvataggio di " + percorso_per_nota(file_data) +
+               " non avvenuto: " + esito.motivo);
   }
   return esito.ok;
 }

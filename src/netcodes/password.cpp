@@ -94,8 +94,8 @@ void GestionePassword::Cmd_change_pw_Click() {
   }
   const EsitoScrittura esito = scrivi_file(file_password, riga_password(*scrambled));
   if (!esito.ok) {
-    nota("Salvataggio di " + file_password + " non avvenuto: " + esito.motivo +
-         ". Password invariata");
+    nota("Salvataggio di " + percorso_per_nota(file_password) + " non avvenuto: " +
+         esito.motivo + ". Password invariata");
     return;
   }
   Password = nuova;

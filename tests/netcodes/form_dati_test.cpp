@@ -283,6 +283,18 @@ TEST_F(EditorFixture, AFileThatCannotBeWrittenGivesANoticeAndLosesNothing) {
   EXPECT_EQ(f->tabella.codici_centrali[0].nome, right_fit("New name", 20));
   EXPECT_EQ(read_bytes(path + "/keep"), "old");
   EXPECT_EQ(dir.count(), 1u);
+
+  // In a folder named in UTF-8 the notice still shows one Latin-1 byte per character.
+  const std::filesystem::path accented = dir.path() / "citt\xC3\xA0";
+  std::filesystem::create_directories(accented / "data.net");
+  notices.clear();
+  Form_dati g((accented / "data.net").string(), {},
+              [this](const std::string& m) { notices.push_back(m); });
+  g.cmd_ok_Click();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("/citt\xE0/data.net non avvenuto: al suo posto c'\xE8 una cartella"),
+            std::string::npos)
+      << notices[0];
 }
 
 }  // namespace

@@ -257,5 +257,28 @@ TEST(ReplacingAFile, FailureKeepsTheTargetAndLeavesNoTemporaryFile) {
   EXPECT_EQ(dir.count(), 2u);
 }
 
+// Notices are Latin-1 like every text of the program, whatever the file system's encoding.
+TEST(ReplacingAFile, NoticeTextsAreLatin1) {
+  struct Case {
+    std::string path;  // UTF-8, as the file system gives it
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"/dati/citt\xC3\xA0/data.net", "/dati/citt\xE0/data.net"},
+      {"/\xC3\xBF\xC2\xB0", "/\xFF\xB0"},
+      {"/\xE2\x82\xAC", "/?"},  // the euro sign has no Latin-1 byte
+      {"/caff\xE8/x", "/caff?/x"},  // not UTF-8: a mark for the stray byte
+      {"/\xC3", "/?"},
+      {"/\xF0\x9F\x98\x80z", "/?z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(percorso_per_nota(c.path), c.shown);
+  }
+  TempFolder dir;
+  std::filesystem::create_directory(dir.file("data.net"));
+  EXPECT_EQ(scrivi_file(dir.file("data.net"), "new").motivo, "al suo posto c'\xE8 una cartella");
+}
+
 }  // namespace
 }  // namespace vlt::netcodes
