@@ -64,8 +64,10 @@ double number_of(std::string_view s) {
     bool exp_digits = false;
     for (; j < s.size() && (is_digit(s[j]) || s[j] == ' '); ++j) {
       if (s[j] == ' ') continue;
-      if (exp.size() < 8) exp += s[j];  // beyond this the value is 0 or infinite anyway
       exp_digits = true;
+      // Leading zeros say nothing; beyond six digits the value is 0 or infinite anyway.
+      if (s[j] == '0' && (exp.size() == 1 || (exp.size() == 2 && (exp[1] == '+' || exp[1] == '-')))) continue;
+      if (exp.size() < 9) exp += s[j];
     }
     if (exp_digits) lit += exp;
   }
