@@ -281,7 +281,7 @@ bool Link::schedule_programming() {
   w_.Tmr_prog.set_interval(500);
   w_.Tmr_prog.start();
   w_.stato = kProgramma;
-  prog_epoch_ = epoch_;
+  prog_disconnect_ = false;
   return true;
 }
 
@@ -292,6 +292,8 @@ void Link::Cmd_prog_disconnetti_Click() {
   disconnessione();
   w_.stato = kDisconnessa;
   w_.Check2.enabled = true;
+  // Also when this build failed: a packet still pending from "Programma" must not bring it back.
+  prog_disconnect_ = true;
 }
 
 void Link::Tmr_prog_Timer() {
@@ -319,8 +321,8 @@ void Link::Tmr_prog_Timer() {
   } else {
     notify("Ricevuto carattere errato.");
   }
-  // After "Programma e disconnetti", or when the link was left meanwhile, it stays ended.
-  if (epoch_ == prog_epoch_) {
+  // After "Programma e disconnetti" the link stays ended.
+  if (!prog_disconnect_) {
     w_.Timer_mant.set_interval(1000);
     w_.Timer_mant.start();
   }
@@ -333,7 +335,7 @@ void Link::Tmr_wait_ack_Timer() {
     notify("Programmazione non avvenuta.");
   }
   w_.Tmr_wait_ack.stop();
-  if (epoch_ == prog_epoch_) w_.stato = kConnessa;
+  if (!prog_disconnect_) w_.stato = kConnessa;
   ++verdicts_;
 }
 

@@ -105,7 +105,7 @@ class Link {
   bool record_settled_ = false;
 
   std::uint64_t epoch_ = 0;       // bumped whenever the link is left or restarted
-  std::uint64_t prog_epoch_ = 0;  // the link a scheduled packet belongs to
+  bool prog_disconnect_ = false;  // "Programma e disconnetti" ended the link of the pending packet
   std::uint64_t verdicts_ = 0;    // counts verdicts, ending the reply wait of their send
   bool connecting_ = false;       // a connect command is on the stack
   bool restart_ = false;          // a "Connetti" pressed while connecting asks for a fresh attempt

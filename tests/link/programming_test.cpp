@@ -140,6 +140,50 @@ TEST_F(ProgrammingTest, AfterProgrammaEDisconnettiTheLinkStaysEnded) {
   EXPECT_TRUE(times_of("X").empty());
 }
 
+// Only "Programma e disconnetti" keeps the link ended: after leaving it any other way before the
+// send, the answer still resumes the keep-alive and the verdict still sets "connessa".
+TEST_F(ProgrammingTest, LeavingTheLinkBeforeTheSendStillEndsInConnessa) {
+  struct Case {
+    const char* what;
+    void (*act)(ProgrammingTest&);  // at kPress + 200
+    bool resumed;
+  };
+  const Case cases[] = {
+      {"Disconnetti", [](ProgrammingTest& t) { t.link.Cmd_disconnessione_Click(); }, true},
+      {"edit", [](ProgrammingTest& t) { t.w.Cmb_com.user_type("com 1x"); }, true},
+      {"Programma e disconnetti, failed build",
+       [](ProgrammingTest& t) {
+         t.build_fails = true;
+         t.link.Cmd_prog_disconnetti_Click();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Fresh : ProgrammingTest {
+      void TestBody() override {}
+    } t;
+    t.answer_packet("A", 100);
+    t.clock.call_at(kPress + 200, [&t, act = c.act] { act(t); });
+    t.press(&Link::cmd_programma_Click);
+    std::string stato_after_verdict;
+    t.clock.call_at(kVerdict + 1, [&] { stato_after_verdict = t.w.stato; });
+    t.clock.run_until(kVerdict + 100);
+    EXPECT_EQ(t.packet_at(), kWrite);
+    EXPECT_EQ(t.popup_shown_at, std::vector<std::int64_t>{kWrite + 100});
+    EXPECT_EQ(t.popup_hidden_at, std::vector<std::int64_t>{kVerdict});
+    EXPECT_EQ(stato_after_verdict, c.resumed ? kConnessa : kDisconnessa);
+    if (c.resumed) {
+      // Resumed in "disconnessa", each keep-alive wait ends at its first read, so its time-out
+      // stops it again a second after the first "X".
+      EXPECT_EQ(t.times_of("X"), (std::vector<std::int64_t>{kWrite + 1100, kWrite + 2100}));
+    } else {
+      EXPECT_TRUE(t.times_of("X").empty());
+    }
+    EXPECT_FALSE(t.w.Timer_mant.enabled());
+  }
+}
+
 TEST_F(ProgrammingTest, ASecondProgrammaWithAFailedBuildStillSendsTheFirstPacket) {
   const record::Record first = next_pack;
   press(&Link::cmd_programma_Click);
@@ -175,11 +219,13 @@ TEST_F(ProgrammingTest, TheAnswerWaitEnds) {
   };
   const Case cases[] = {
       {"verdict", [](ProgrammingTest&) {}, {{kVerdict, "Programmazione non avvenuta."}}, kConnessa},
+      // The verdict sets "connessa" whatever came before; with the keep-alive off the refresh
+      // ends that link at its next tick.
       {"Disconnetti", [](ProgrammingTest& t) { t.link.Cmd_disconnessione_Click(); }, {{kVerdict, "Programmazione non avvenuta."}},
-       kDisconnessa},
+       kConnessa},
       {"unplug", [](ProgrammingTest& t) { t.port.unplug(); },
        {{kWrite + 1000, "Porta /dev/ttyS0 scollegata."}, {kVerdict, "Programmazione non avvenuta."}},
-       kDisconnessa},
+       kConnessa},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
