@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -356,6 +357,32 @@ TEST(Encoder, ProtocolCodeModelByteAndOutputRounding) {
   EXPECT_EQ(p[off::tipo_periferica], 2);
   EXPECT_EQ(p[off::uscita1], 0x00);
   EXPECT_EQ(p[off::uscita1 + 1], 0x01);
+}
+
+// With channel 2 off its two boxes are not checked but still carried: a receive frequency in a
+// band is shifted like channel 1's, anything else goes out as typed.
+TEST(Encoder, UnusedChannelTwoIsCarriedAsTyped) {
+  const struct {
+    const char *rx2, *tx2;
+    std::array<std::uint8_t, 4> words;  // offsets 6..9
+    std::uint8_t flags;                 // USX bits 1 (rx2) and 0 (tx2)
+  } cases[] = {
+      {"160", "161", {0x71, 0x30, 0x64, 0x90}, 0},
+      {"433.5", "433.5", {0xF2, 0xA8, 0x0E, 0xB8}, usx::flag_tx2},
+      {"300", "100", {0xBB, 0x80, 0x3E, 0x80}, 0},  // outside both bands: no shift
+      {"470", "500", {0x09, 0x90, 0x38, 0x80}, usx::flag_rx2 | usx::flag_tx2},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.rx2) + " / " + k.tx2);
+    Window w;
+    set_example(w);
+    w.cfg.Txt_rx2.text = k.rx2;
+    w.cfg.Txt_tx2.text = k.tx2;
+    const auto p = build(w);
+    ASSERT_EQ(w.cfg.errore_pack, 0);
+    EXPECT_EQ((std::array{p[off::rx2], p[off::rx2 + 1], p[off::tx2], p[off::tx2 + 1]}), k.words);
+    EXPECT_EQ(p[off::USX] & (usx::flag_rx2 | usx::flag_tx2), k.flags);
+  }
 }
 
 TEST(Encoder, UnsetOptionPairsAreSentAsOff) {
