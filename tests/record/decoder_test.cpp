@@ -160,6 +160,15 @@ TEST(Decoder, ProtocolRowByByteAndModel) {
     decode(w, r);
     EXPECT_EQ(w.cfg.Cmb_protocollo.list_index(), k.row) << k.byte << " " << k.model;
   }
+  // A code that selects nothing leaves the list alone rather than clearing a selection.
+  for (int byte : {8, 16, 24, 27}) {
+    Window w(kModelQX);
+    w.cfg.Cmb_protocollo.select(1);
+    auto r = zeros();
+    r[off::codice_protocollo] = static_cast<std::uint8_t>(byte);
+    decode(w, r);
+    EXPECT_EQ(w.cfg.Cmb_protocollo.list_index(), 1) << byte;
+  }
 }
 
 TEST(Decoder, ErrorTexts) {
