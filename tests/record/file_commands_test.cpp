@@ -40,6 +40,7 @@ class FileCommandsTest : public ::testing::Test {
 TEST_F(FileCommandsTest, OpenEndsTheLinkFillsTheQQVRowsThenDecodesTheFile) {
   put(dir.file("prova.cnf"), cnf_text(example_record()));
   w.cfg.Cmb_protocollo.select(4);  // a "QX" row, lost to the refill
+  w.cfg.Check2.enabled = false;     // only the save enables it
   dialogs.answer = dir.file("prova.cnf");
   dialogs.while_shown = [&] {
     EXPECT_EQ(w.cfg.Cmb_protocollo.items(), kQQVRows);
@@ -51,6 +52,7 @@ TEST_F(FileCommandsTest, OpenEndsTheLinkFillsTheQQVRowsThenDecodesTheFile) {
   EXPECT_EQ(w.cfg.Txt_cod_periferica.text, "1000");
   EXPECT_EQ(w.cfg.Cmb_protocollo.text(), "DWQ");
   EXPECT_EQ(w.cfg.model(), kModelQX);  // the file does not change the model
+  EXPECT_FALSE(w.cfg.Check2.enabled);
   EXPECT_TRUE(w.notices.empty());
 }
 
