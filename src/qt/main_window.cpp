@@ -60,8 +60,7 @@ MainWindow::MainWindow(link::MainControls& model, BindingHub& hub, MainActions a
   setObjectName(QStringLiteral("Form_principale"));
   setWindowTitle(QStringLiteral("Configuratore VELTRANIS - Dalventico srl"));
   setFont(arial(9));
-  setFixedSize(px(10635), px(8595));
-  move(px(2340), px(1155));
+  place_client_area(this, twips(2340, 1155, 10635, 8595));
   build();
 }
 

@@ -47,8 +47,7 @@ SplashWindow::SplashWindow(const shell::Form_titolo& m, BindingHub& hub,
   setObjectName(QStringLiteral("Form_titolo"));
   setWindowTitle(q(m.caption));
   setFont(arial(9));
-  setFixedSize(px(10530), px(8250));
-  move(px(2130), px(1575));
+  place_client_area(this, twips(2130, 1575, 10530, 8250));
 
   QGroupBox* frame = place_frame(this, {}, rect());
   auto* picture = new QLabel(frame);
@@ -92,8 +91,7 @@ MessageWindow::MessageWindow(shell::MessageWindow& m, BindingHub& hub)
   // A notice never takes the keyboard away from the window the user works in.
   setAttribute(Qt::WA_ShowWithoutActivating);
   fill(this, colours::window_background);
-  setFixedSize(px(9660), px(675));
-  move(px(2355), px(6150));
+  place_client_area(this, twips(2355, 6150, 9660, 675));
   QLabel* text = place_label(this, {}, twips(60, 120, 9555, 375), arial(12, true, true),
                              Qt::AlignCenter);
   text->setObjectName(QStringLiteral("Lbl_mess"));
@@ -108,8 +106,7 @@ PopupWindow::PopupWindow(shell::ProgrammingPopup& m, BindingHub& hub)
   setWindowTitle(QString::fromLatin1(shell::ProgrammingPopup::kText));
   setAttribute(Qt::WA_ShowWithoutActivating);
   fill(this, kDarkShadow);
-  setFixedSize(px(4350), px(720));
-  move(px(4800), px(5805));
+  place_client_area(this, twips(4800, 5805, 4350, 720));
   QGroupBox* frame = place_frame(this, {}, twips(120, 0, 4155, 615), "Frm_ok");
   fill(frame, kDarkShadow);
   QLabel* text = place_label(frame, QString::fromLatin1(shell::ProgrammingPopup::kText),

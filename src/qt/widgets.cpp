@@ -35,6 +35,12 @@ QGroupBox* place_frame(QWidget* parent, const QString& title, QRect r, const cha
   return g;
 }
 
+void place_client_area(QWidget* window, QRect r) {
+  // move() would put the window manager's frame at the place instead.
+  window->setGeometry(r);
+  window->setFixedSize(r.size());
+}
+
 FaceButton* place_button(QWidget* parent, const char* name, QRect r, const QFont& font) {
   auto* b = new FaceButton(parent);
   b->setObjectName(QString::fromLatin1(name));

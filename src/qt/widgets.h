@@ -22,6 +22,8 @@ class FaceButton : public QPushButton {
 QLabel* place_label(QWidget* parent, const QString& text, QRect r, const QFont& font,
                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 QGroupBox* place_frame(QWidget* parent, const QString& title, QRect r, const char* name = nullptr);
+// A window of fixed size whose client area, not its frame, lies at `r` on the screen.
+void place_client_area(QWidget* window, QRect r);
 FaceButton* place_button(QWidget* parent, const char* name, QRect r, const QFont& font);
 
 }  // namespace vlt::qt

@@ -356,6 +356,26 @@ TEST_F(Windows, NoticeShowsAndHidesAfterThreeSeconds) {
   EXPECT_FALSE(mess.isVisible());
 }
 
+// The given places are the client areas': the window manager's frame lies around them.
+TEST_F(Windows, EveryWindowsClientAreaIsAtItsPlace) {
+  write_password("segreto");
+  start();
+  ASSERT_NE(face->splash(), nullptr);
+  EXPECT_EQ(face->splash()->geometry(), QRect(142, 105, 702, 550));
+  start_shown();
+  form->my_message("mess");
+  form->Form_ok.show();
+  const std::pair<QWidget*, QRect> places[] = {
+      {&face->main_window(), {156, 77, 709, 573}},
+      {&face->message_window(), {157, 410, 644, 45}},
+      {&face->popup(), {320, 387, 290, 48}},
+  };
+  for (auto [window, place] : places) {
+    ASSERT_TRUE(window->isVisible()) << window->objectName().toStdString();
+    EXPECT_EQ(window->geometry(), place) << window->objectName().toStdString();
+  }
+}
+
 TEST_F(Windows, PopupFollowsItsModel) {
   start_shown();
   PopupWindow& popup = face->popup();
