@@ -131,6 +131,8 @@ TEST_F(FileCommandsTest, SaveEndsTheLinkAndWritesTheNewPacketUnderTheSaveName) {
   EXPECT_TRUE(commands.Cmd_salva_report_Click());
   EXPECT_EQ(log, (std::vector<std::string>{"stop_refresh", "end_link", kShownSave, "start_refresh"}));
   EXPECT_TRUE(w.cfg.Check2.enabled);
+  EXPECT_EQ(w.cfg.Cmb_protocollo.items(), lista_protocolli(kModelQX));  // unlike the open
+  EXPECT_EQ(w.cfg.Cmb_protocollo.list_index(), 2);
   EXPECT_EQ(slurp(dir.file("prova.cnf")), cnf_text(example_record()));
   EXPECT_EQ(dir.entries(), 1u);
   EXPECT_TRUE(w.notices.empty());
