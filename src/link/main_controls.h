@@ -21,9 +21,9 @@ struct MainControls : record::ConfigControls {
       : Tmr_main(clock, "Tmr_main", 500, true),
         Timer_con(clock, "Timer_con", 500),
         Timer_mant(clock, "Timer_mant", 1000),
-        Timeout_mant(clock, "Timeout_mant"),
+        Timeout_mant(clock, "Timeout_mant", 1000),
         Tmr_prog(clock, "Tmr_prog", 0, true),
-        Tmr_wait_ack(clock, "Tmr_wait_ack", 5000) {}
+        Tmr_wait_ack(clock, "Tmr_wait_ack", 3000) {}
 
   std::string stato = kDisconnessa;  // the link state
 

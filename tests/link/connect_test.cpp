@@ -10,6 +10,18 @@ namespace {
 using sim::Answer;
 using sim::Phase;
 
+TEST_F(LinkTest, LinkTimersStartStoppedWithTheirIntervals) {
+  const std::pair<const Timer*, int> timers[] = {
+      {&w.Timer_con, 500}, {&w.Timer_mant, 1000}, {&w.Timeout_mant, 1000}, {&w.Tmr_wait_ack, 3000},
+  };
+  for (const auto& [timer, interval] : timers) {
+    SCOPED_TRACE(timer->name());
+    EXPECT_EQ(timer->interval(), interval);
+    EXPECT_FALSE(timer->enabled());
+  }
+  EXPECT_EQ(w.Tmr_prog.interval(), 0) << "no interval until a programming command";
+}
+
 TEST_F(LinkTest, AccessCodeEveryHalfSecondFromHalfASecondOnChosenByConfigOld) {
   for (const int old : {0, 1}) {
     SCOPED_TRACE(old);
