@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "form/numbers.h"
-#include "netcodes/file_io.h"
+#include "form/file_io.h"
 
 namespace vlt::netcodes {
 namespace {
@@ -85,10 +85,10 @@ void Form_dati::save_matrix() {
 }
 
 bool Form_dati::save_data() {
-  const EsitoScrittura esito = scrivi_file(file_data, formato_data_net(tabella));
+  const FileWrite esito = replace_file(file_data, formato_data_net(tabella));
   if (!esito.ok && my_message) {
-    my_message("Salvataggio di " + percorso_per_nota(file_data) +
-               " non avvenuto: " + esito.motivo);
+    my_message("Salvataggio di " + path_for_notice(file_data) +
+               " non avvenuto: " + esito.reason);
   }
   return esito.ok;
 }

@@ -1,6 +1,6 @@
 #include "netcodes/password.h"
 
-#include "netcodes/file_io.h"
+#include "form/file_io.h"
 #include "netcodes/table.h"
 
 namespace vlt::netcodes {
@@ -62,7 +62,7 @@ void GestionePassword::nota(const std::string& text) const {
 }
 
 bool GestionePassword::leggi_file() {
-  const std::optional<std::string> bytes = leggi_byte(file_password, 0, kLetturaMassima);
+  const std::optional<std::string> bytes = read_file_bytes(file_password, 0, kLetturaMassima);
   const std::optional<std::string> letta = bytes ? password_da_byte(*bytes) : std::nullopt;
   if (!letta) {
     Password.clear();
@@ -92,10 +92,10 @@ void GestionePassword::Cmd_change_pw_Click() {
     nota(kPasswordNonValida);
     return;
   }
-  const EsitoScrittura esito = scrivi_file(file_password, riga_password(*scrambled));
+  const FileWrite esito = replace_file(file_password, riga_password(*scrambled));
   if (!esito.ok) {
-    nota("Salvataggio di " + percorso_per_nota(file_password) + " non avvenuto: " +
-         esito.motivo + ". Password invariata");
+    nota("Salvataggio di " + path_for_notice(file_password) + " non avvenuto: " +
+         esito.reason + ". Password invariata");
     return;
   }
   Password = nuova;

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "form/numbers.h"
-#include "netcodes/file_io.h"
+#include "form/file_io.h"
 
 namespace vlt::netcodes {
 namespace {
@@ -108,7 +108,7 @@ std::optional<TabellaCodiciRete> leggi_tabella(std::string_view bytes) {
 }
 
 bool leggi_data_net(const std::string& path, TabellaCodiciRete& tabella) {
-  const std::optional<std::string> bytes = leggi_byte(path, LUNG_DATA_NET, kLetturaMassima);
+  const std::optional<std::string> bytes = read_file_bytes(path, LUNG_DATA_NET, kLetturaMassima);
   if (!bytes) return false;
   std::optional<TabellaCodiciRete> t = leggi_tabella(*bytes);
   if (!t) return false;

@@ -1,11 +1,9 @@
 #include "record/cnf_file.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <random>
-#include <system_error>
+
+#include "form/file_io.h"
 
 namespace vlt::record {
 namespace {
@@ -30,39 +28,6 @@ struct FileCloser {
     if (f) std::fclose(f);
   }
 };
-
-std::string write_failure(std::error_code ec) {
-  const char* why = "errore di scrittura";
-  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
-    why = "accesso negato";
-  else if (ec == std::errc::no_such_file_or_directory) why = "cartella inesistente";
-  else if (ec == std::errc::not_a_directory) why = "percorso non valido";
-  else if (ec == std::errc::is_a_directory) why = "esiste una cartella con questo nome";
-  else if (ec == std::errc::no_space_on_device) why = "disco pieno";
-  else if (ec == std::errc::read_only_file_system) why = "disco protetto in scrittura";
-  else if (ec == std::errc::filename_too_long) why = "nome troppo lungo";
-  return std::string("Salvataggio non riuscito: ") + why + ".";
-}
-
-std::error_code last_errno() { return {errno, std::generic_category()}; }
-
-// Creates a new, unused file beside `target`; its name is short so that a long target name
-// still leaves room for it.
-std::FILE* create_temporary(const std::filesystem::path& target, std::filesystem::path& tmp,
-                            std::error_code& ec) {
-  static std::mt19937 gen{std::random_device{}()};
-  const std::filesystem::path dir = target.parent_path();
-  for (int attempt = 0; attempt < 32; ++attempt) {
-    char name[32];
-    std::snprintf(name, sizeof name, ".cnf-%08x.tmp", static_cast<unsigned>(gen()));
-    tmp = dir / name;
-    errno = 0;
-    if (std::FILE* f = std::fopen(tmp.c_str(), "wbx")) return f;
-    ec = last_errno();
-    if (ec != std::errc::file_exists) return nullptr;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -136,27 +101,8 @@ std::string cnf_text(std::span<const std::uint8_t, kRecordSize> record) {
 }
 
 std::string write_cnf(const std::string& path, std::span<const std::uint8_t, kRecordSize> record) {
-  const std::filesystem::path target(path);
-  std::filesystem::path tmp;
-  std::error_code ec;
-  std::FILE* f = create_temporary(target, tmp, ec);
-  if (!f) return write_failure(ec);
-
-  const std::string text = cnf_text(record);
-  errno = 0;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-  if (!ok) ec = last_errno();
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    ec = last_errno();
-  }
-  if (ok) std::filesystem::rename(tmp, target, ec);
-  if (!ok || ec) {
-    std::error_code ignored;
-    std::filesystem::remove(tmp, ignored);
-    return write_failure(ec);
-  }
-  return {};
+  const FileWrite written = replace_file(path, cnf_text(record));
+  return written.ok ? std::string() : "Salvataggio non riuscito: " + written.reason + ".";
 }
 
 std::string cnf_save_name(std::string_view chosen) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "helpers.h"
-#include "netcodes/file_io.h"
+#include "form/file_io.h"
 
 namespace vlt::netcodes {
 namespace {
@@ -51,7 +51,7 @@ TEST(DataNetFile, WrittenTableReadsBackValueForValue) {
   TabellaCodiciRete t = sample_table();
   t.codici_centrali[4].nome = right_fit("Nord, sede", LUNG_NOME);  // a comma stays inside
   t.codici_periferiche[7][3].codice = "-7";
-  ASSERT_TRUE(scrivi_file(dir.file("data.net"), formato_data_net(t)).ok);
+  ASSERT_TRUE(replace_file(dir.file("data.net"), formato_data_net(t)).ok);
   EXPECT_EQ(dir.count(), 1u) << "no temporary file is left behind";
 
   TabellaCodiciRete back;
@@ -234,50 +234,6 @@ TEST(DataNetFile, MalformedBytesNeverCrash) {
       EXPECT_EQ(formato_data_net(*t).size(), LUNG_DATA_NET);
     }
   }
-}
-
-TEST(ReplacingAFile, FailureKeepsTheTargetAndLeavesNoTemporaryFile) {
-  TempFolder dir;
-  // A folder in place of the file: it cannot be replaced by a file.
-  std::filesystem::create_directory(dir.file("data.net"));
-  write_bytes(dir.file("data.net") + "/inside", "kept");
-  const EsitoScrittura busy = scrivi_file(dir.file("data.net"), "new");
-  EXPECT_FALSE(busy.ok);
-  EXPECT_FALSE(busy.motivo.empty());
-  EXPECT_EQ(read_bytes(dir.file("data.net") + "/inside"), "kept");
-  EXPECT_EQ(dir.count(), 1u);
-
-  const EsitoScrittura nowhere = scrivi_file(dir.file("no/such/folder/data.net"), "new");
-  EXPECT_FALSE(nowhere.ok);
-  EXPECT_EQ(nowhere.motivo, "cartella inesistente");
-
-  write_bytes(dir.file("old.net"), "old content");
-  ASSERT_TRUE(scrivi_file(dir.file("old.net"), "new").ok);
-  EXPECT_EQ(read_bytes(dir.file("old.net")), "new");
-  EXPECT_EQ(dir.count(), 2u);
-}
-
-// Notices are Latin-1 like every text of the program, whatever the file system's encoding.
-TEST(ReplacingAFile, NoticeTextsAreLatin1) {
-  struct Case {
-    std::string path;  // UTF-8, as the file system gives it
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"/dati/citt\xC3\xA0/data.net", "/dati/citt\xE0/data.net"},
-      {"/\xC3\xBF\xC2\xB0", "/\xFF\xB0"},
-      {"/\xE2\x82\xAC", "/?"},  // the euro sign has no Latin-1 byte
-      {"/caff\xE8/x", "/caff?/x"},  // not UTF-8: a mark for the stray byte
-      {"/\xC3", "/?"},
-      {"/\xF0\x9F\x98\x80z", "/?z"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(percorso_per_nota(c.path), c.shown);
-  }
-  TempFolder dir;
-  std::filesystem::create_directory(dir.file("data.net"));
-  EXPECT_EQ(scrivi_file(dir.file("data.net"), "new").motivo, "al suo posto c'\xE8 una cartella");
 }
 
 }  // namespace
