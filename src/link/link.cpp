@@ -32,6 +32,7 @@ Link::Link(MainControls& w, Clock& clock, EventPump& pump, SerialPort& port, Acc
       hooks_(std::move(hooks)),
       record_limit_(clock, "record_limit", kRecordLimitMs),
       record_settle_(clock, "record_settle", kRecordSettleMs),
+      resend_(clock, "resend", 500),
       link_port_(port.port_number()) {
   w_.Timer_con.on_tick = [this] { Timer_con_Timer(); };
   w_.Timer_mant.on_tick = [this] { Timer_mant_Timer(); };
@@ -46,6 +47,10 @@ Link::Link(MainControls& w, Clock& clock, EventPump& pump, SerialPort& port, Acc
   record_settle_.on_tick = [this] {
     record_settle_.stop();
     record_settled_ = true;
+  };
+  resend_.on_tick = [this] {
+    resend_.stop();
+    resend_due_ = true;
   };
   port_.on_lost = [this] { port_lost(); };
 }
@@ -279,6 +284,7 @@ bool Link::schedule_programming() {
   if (w_.errore_pack == 1) return false;
   w_.Timer_mant.stop();
   w_.Tmr_prog.set_interval(500);
+  if (!w_.Tmr_prog.enabled() && awaiting_answer_) resend_.start();  // falls due with Tmr_prog
   w_.Tmr_prog.start();
   w_.stato = kProgramma;
   prog_disconnect_ = false;
@@ -297,7 +303,17 @@ void Link::Cmd_prog_disconnetti_Click() {
 }
 
 void Link::Tmr_prog_Timer() {
+  // The window's timer skips a tick while its own previous one still runs, so a packet scheduled
+  // during the answer wait is sent from here when its time comes.
+  do {
+    send_packet();
+  } while (resend_due_ && !pump_.ending());
+}
+
+void Link::send_packet() {
   w_.Tmr_prog.stop();
+  resend_.stop();
+  resend_due_ = false;
   if (port_.is_open()) close_port();
   // Always the port of the link, whatever the port field shows now.
   port_.set_port_number(link_port_);
@@ -311,8 +327,13 @@ void Link::Tmr_prog_Timer() {
 
   const std::uint64_t verdicts = verdicts_;
   std::string got;
+  awaiting_answer_ = true;
   const WaitEnd end = wait_port(
-      got, [](const std::string& s) { return s.size() == 1; }, [&] { return verdicts_ != verdicts; });
+      got, [](const std::string& s) { return s.size() == 1; },
+      [&] { return verdicts_ != verdicts || resend_due_; });
+  awaiting_answer_ = false;
+  // Otherwise a packet scheduled meanwhile is sent by Tmr_prog's own tick.
+  if (!resend_due_) resend_.stop();
   if (end != WaitEnd::done) return;
   if (got == "A") {
     if (hooks_.show_popup) hooks_.show_popup();

@@ -91,6 +91,8 @@ class Link {
   void port_lost();
   // The steps of "Programma" up to the scheduled send; false when refused or the build failed.
   bool schedule_programming();
+  // One packet send: write, then the answer wait and its judgement.
+  void send_packet();
   void notify(const std::string& text);
 
   MainControls& w_;
@@ -101,6 +103,9 @@ class Link {
 
   Timer record_limit_;   // wakes the record wait at its limit
   Timer record_settle_;  // and once the line has been quiet after the 57th byte
+  Timer resend_;  // a packet scheduled while an answer is awaited falls due
+  bool resend_due_ = false;
+  bool awaiting_answer_ = false;
   bool record_limit_hit_ = false;
   bool record_settled_ = false;
 

@@ -199,6 +199,55 @@ TEST_F(ProgrammingTest, ASecondProgrammaWithAFailedBuildStillSendsTheFirstPacket
   EXPECT_EQ(times_of(bytes_of(first)), std::vector<std::int64_t>{kWrite}) << "the one tick, 500 ms after the first";
 }
 
+// A command given while the previous packet still awaits its answer sends its own packet 500 ms
+// later; the one verdict, 3000 ms after the first write, judges them both.
+TEST_F(ProgrammingTest, ProgrammaWhileAnAnswerIsAwaitedSendsOnTime) {
+  answer_packet("A", 0, true);  // the first packet is never answered; the second is, at once
+  press(&Link::cmd_programma_Click);
+  const record::Record first = next_pack;
+  next_pack[21] = 0x77;
+  clock.call_at(kWrite + 1000, [this] { link.cmd_programma_Click(); });
+  clock.run_until(kVerdict + 10);
+  EXPECT_EQ(times_of(bytes_of(first)), std::vector<std::int64_t>{kWrite});
+  EXPECT_EQ(times_of(bytes_of(next_pack)), std::vector<std::int64_t>{kWrite + 1500});
+  EXPECT_EQ(popup_shown_at, std::vector<std::int64_t>{kWrite + 1500 + sim::line_ms(57) + sim::line_ms(1)});
+  EXPECT_EQ(popup_hidden_at, std::vector<std::int64_t>{kVerdict});
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(w.stato, kConnessa);
+  EXPECT_TRUE(w.Timer_mant.enabled());
+}
+
+// The second packet goes out 500 ms after its command however the first wait ended meanwhile.
+TEST_F(ProgrammingTest, ASecondPacketKeepsItsTimeWhateverEndsTheFirstWait) {
+  struct Case {
+    const char* what;
+    std::int64_t first_answer;  // after the first write; 0: never
+    std::int64_t second_press;  // after the first write
+    bool disconnetti;           // pressed 100 ms after the second command
+  };
+  const Case cases[] = {
+      {"answered before the second send", 1200, 1000, false},
+      {"verdict before the second send", 0, 2800, false},
+      {"Disconnetti before the second send", 0, 1000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Fresh : ProgrammingTest {
+      void TestBody() override {}
+    } t;
+    t.answer_packet("A", c.first_answer, c.first_answer == 0);
+    t.press(&Link::cmd_programma_Click);
+    t.next_pack[21] = 0x77;
+    t.clock.call_at(kWrite + c.second_press, [&t] { t.link.cmd_programma_Click(); });
+    if (c.disconnetti) {
+      t.clock.call_at(kWrite + c.second_press + 100, [&t] { t.link.Cmd_disconnessione_Click(); });
+    }
+    t.clock.run_until(kVerdict + 4000);
+    EXPECT_EQ(t.times_of(bytes_of(t.next_pack)), std::vector<std::int64_t>{kWrite + c.second_press + 500});
+    EXPECT_EQ(t.unit.packets.size(), 2U);
+  }
+}
+
 TEST_F(ProgrammingTest, ProgrammaIsTakenDuringAConnectAttempt) {
   unit.answers[static_cast<std::size_t>(Phase::ident)].silent = true;
   clock.call_at(700, [this] { link.cmd_programma_Click(); });
