@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ostream>
 #include <cmath>
 #include <string>
 
@@ -13,6 +14,7 @@ struct NumberCase {
   std::string text;
   double value;
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '[' << c.text << "] -> " << c.value; }
 
 class NumberOfText : public ::testing::TestWithParam<NumberCase> {};
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <numeric>
+#include <ostream>
 #include <string>
 
 #include "form/numbers.h"
@@ -20,6 +21,9 @@ struct WordCase {
   std::uint8_t first, second, flag;
   const char* shown;
 };
+void PrintTo(const WordCase& c, std::ostream* os) {
+  *os << c.typed << (c.receive ? " receive" : " transmit") << " -> N " << c.n;
+}
 
 // Typed frequency -> carried word -> what the decoder shows, for both kinds of word.
 class ChannelWords : public ::testing::TestWithParam<WordCase> {};
