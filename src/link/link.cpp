@@ -133,12 +133,14 @@ void Link::Cmb_com_Change() {
 // ---- connect and read ----------------------------------------------------------------------
 
 void Link::cmd_connessione_Click() {
-  if (w_.Chk_load_conf.value == 0 && hooks_.open_command) {
+  const bool from_file = w_.Chk_load_conf.value == 0;
+  if (from_file && hooks_.open_command) {
     hooks_.open_command();
     if (pump_.ending()) return;
   }
   w_.Check2.enabled = false;
-  if (w_.stato == kConnessa) {
+  // A file opened first has ended the link, whatever a tick inside its dialog set since.
+  if (!from_file && w_.stato == kConnessa) {
     notify("Periferica gi\xE0 connessa.");  // Latin-1, as every text of the core
     return;
   }

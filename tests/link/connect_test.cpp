@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link_fixture.h"
 
 namespace vlt::link::testing {
@@ -124,6 +126,23 @@ TEST_F(LinkTest, ConnettiWhileConnectedIsRefusedButStillLocksConfigOld) {
   EXPECT_FALSE(w.Check2.enabled);
   EXPECT_EQ(port.writes.size(), writes);
   EXPECT_EQ(w.stato, kConnessa);
+}
+
+// With the configuration from a file the command is never refused, even when a programming
+// verdict given while the file dialog is open has set "connessa".
+TEST_F(LinkTest, ConnettiFromAFileIsNeverRefused) {
+  connected();
+  link.cmd_programma_Click();
+  w.Chk_load_conf.value = 0;
+  const std::int64_t verdict = clock.now_ms() + 500 + 3000;
+  while_opening = [&] { clock.run_until(verdict + 10); };
+  connect();
+  EXPECT_EQ(file_opens, 1);
+  EXPECT_EQ(std::count_if(notices.begin(), notices.end(),
+                          [](const Notice& n) { return n.text == "Periferica gi\xE0 connessa."; }),
+            0);
+  EXPECT_EQ(w.stato, kConnessa);
+  EXPECT_GT(clock.now_ms(), verdict + 10) << "a fresh handshake ran after the file";
 }
 
 TEST_F(LinkTest, APortThatWillNotOpenIsNamedWithItsReason) {

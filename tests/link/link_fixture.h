@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ class LinkTest : public ::testing::Test {
       w.Timer_con.stop();
       w.stato = kDisconnessa;
       w.fill_protocol_list(record::kModelQQV);
+      if (while_opening) while_opening();  // the file dialog is open
     };
     return h;
   }
@@ -92,6 +94,7 @@ class LinkTest : public ::testing::Test {
   record::Record next_pack = sim::sample_record("QX");
   std::vector<std::vector<std::uint8_t>> decoded;
   int file_opens = 0;
+  std::function<void()> while_opening;
   Link link{w, clock, clock, port, AccessCodes{}, hooks()};
 };
 
