@@ -230,13 +230,14 @@ void MainWindow::build() {
   QGroupBox* setup = place_frame(this, QStringLiteral("Setup"), twips(6360, 6720, 4155, 1395),
                                  "Frm_setup");
   setup->setFont(arial(12, true, true));
-  setup->setStyleSheet(QStringLiteral("QGroupBox::title { color: #000080; }"));
+  set_caption_colour(setup, to_qcolor(colours::navy));
   place_label(setup, QStringLiteral("Porta"), twips(180, 420, 615, 255), arial(9.75, true));
   ui.list(setup, "Cmb_com", m.Cmb_com, twips(840, 360, 1155, 360), QStringLiteral("Porta"),
           arial(9.75, true));
   QGroupBox* conn = place_frame(setup, QStringLiteral("Connessione"), twips(2160, 180, 1875, 555),
                                 "Frm_connessione");
   conn->setFont(arial(9.75, true, true));
+  set_caption_colour(conn, to_qcolor(colours::navy));
   ui.label(conn, "Lbl_stato", m.Lbl_stato, twips(120, 240, 1635, 255), arial(12, true, true),
            Qt::AlignCenter);
   ui.button(setup, "Cmd_change_pw", m.Cmd_change_pw, twips(120, 840, 1875, 435), colours::yellow,

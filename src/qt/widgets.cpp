@@ -1,9 +1,70 @@
 #include "qt/widgets.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace vlt::qt {
+
+namespace {
+
+constexpr const char* kCaptionColour = "captionColour";
+
+// A frame's border runs through the middle of its caption, as the windows' places assume: with
+// the border under the caption, a frame placed just below its parent's caption ("Connessione" in
+// "Setup") would sit across the parent's border.
+class CaptionFrameStyle final : public QProxyStyle {
+ public:
+  QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                       const QWidget* w) const override {
+    QRect r = QProxyStyle::subControlRect(cc, opt, sc, w);
+    const auto* g = qstyleoption_cast<const QStyleOptionGroupBox*>(opt);
+    if (cc != CC_GroupBox || !g || g->text.isEmpty()) return r;
+    if (sc == SC_GroupBoxFrame) r.setTop(opt->rect.top() + g->fontMetrics.height() / 2);
+    if (sc == SC_GroupBoxLabel) r.moveTopLeft(opt->rect.topLeft() + QPoint(6, 0));
+    return r;
+  }
+
+  void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                          const QWidget* w) const override {
+    const auto* g = qstyleoption_cast<const QStyleOptionGroupBox*>(opt);
+    if (cc != CC_GroupBox || !g || g->text.isEmpty()) {
+      QProxyStyle::drawComplexControl(cc, opt, p, w);
+      return;
+    }
+    const QRect label = subControlRect(cc, opt, SC_GroupBoxLabel, w);
+    // Etched, as the windows were designed; the platform's own group frame places its border
+    // under the caption whatever rectangle it is given.
+    const QRect frame = subControlRect(cc, opt, SC_GroupBoxFrame, w).adjusted(0, 0, -1, -1);
+    p->save();
+    p->setClipRegion(QRegion(opt->rect).subtracted(label.adjusted(-2, 0, 2, 0)));
+    p->setPen(g->palette.color(QPalette::Mid));
+    p->drawRect(frame.adjusted(0, 0, -1, -1));
+    p->setPen(g->palette.color(QPalette::Light));
+    p->drawRect(frame.adjusted(1, 1, 0, 0));
+    p->restore();
+    // The caption's own colour; the frame's palette would pass it on to the labels inside.
+    QPalette pal = g->palette;
+    if (const QVariant c = w ? w->property(kCaptionColour) : QVariant(); c.isValid())
+      pal.setColor(QPalette::WindowText, c.value<QColor>());
+    drawItemText(p, label, Qt::AlignCenter | Qt::TextShowMnemonic, pal,
+                 (g->state & State_Enabled) != 0, g->text, QPalette::WindowText);
+  }
+};
+
+QStyle* caption_frame_style() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new CaptionFrameStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+}  // namespace
 
 void FaceButton::paintEvent(QPaintEvent*) {
   QStylePainter p(this);
@@ -30,9 +91,15 @@ QLabel* place_label(QWidget* parent, const QString& text, QRect r, const QFont& 
 
 QGroupBox* place_frame(QWidget* parent, const QString& title, QRect r, const char* name) {
   auto* g = new QGroupBox(title, parent);
+  g->setStyle(caption_frame_style());
   g->setGeometry(r);
   if (name) g->setObjectName(QString::fromLatin1(name));
   return g;
+}
+
+void set_caption_colour(QGroupBox* frame, const QColor& c) {
+  frame->setProperty(kCaptionColour, c);
+  frame->update();
 }
 
 void place_client_area(QWidget* window, QRect r) {

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <set>
 
@@ -138,6 +140,35 @@ TEST_F(Windows, EveryConfigurationControlHasItsNameAndStartingState) {
   EXPECT_EQ(find<QGroupBox>("Frm_req_ch2")->title(), q("Frequenze Ch2"));
   EXPECT_EQ(find<QGroupBox>("Frm_indice_princ")->title(), q("Indice ch principale"));
   EXPECT_EQ(find<QGroupBox>("Frm_setup")->title(), q("Setup"));
+}
+
+QRect frame_part(const QGroupBox* g, QStyle::SubControl part) {
+  QStyleOptionGroupBox o;
+  o.initFrom(g);
+  o.text = g->title();
+  o.textAlignment = g->alignment();
+  o.lineWidth = 1;
+  o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  return g->style()->subControlRect(QStyle::CC_GroupBox, &o, part, g);
+}
+
+// A frame's border runs through its caption, so a frame placed just under its parent's caption
+// lies inside the parent's border instead of across it.
+TEST_F(Windows, FrameBordersRunThroughTheirCaptions) {
+  start();
+  for (QGroupBox* g : face->main_window().findChildren<QGroupBox*>()) {
+    if (g->title().isEmpty()) continue;
+    SCOPED_TRACE(g->title().toStdString());
+    const QRect border = frame_part(g, QStyle::SC_GroupBoxFrame);
+    const QRect caption = frame_part(g, QStyle::SC_GroupBoxLabel);
+    EXPECT_GT(border.top(), caption.top());
+    EXPECT_LT(border.top(), caption.bottom());
+  }
+  auto* setup = find<QGroupBox>("Frm_setup");
+  auto* conn = find<QGroupBox>("Frm_connessione");
+  EXPECT_GT(conn->geometry().top(), frame_part(setup, QStyle::SC_GroupBoxFrame).top());
+  EXPECT_GT(find<QLabel>("Lbl_stato")->geometry().top(),
+            frame_part(conn, QStyle::SC_GroupBoxFrame).top());
 }
 
 // Everything a person can operate is reachable with Tab, once, and is named for assistive
