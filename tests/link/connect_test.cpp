@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "link_fixture.h"
@@ -50,6 +52,7 @@ struct ModelCase {
   const char* request;
   const char* fifth_row;
 };
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.model; }
 
 class IdentifiedModel : public LinkTest, public ::testing::WithParamInterface<ModelCase> {
  protected:
@@ -284,6 +287,7 @@ struct LeaveCase {
   void (*act)(LinkTest&);
   const char* stato;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.what; }
 
 class LeavingTheLink : public LinkTest, public ::testing::WithParamInterface<LeaveCase> {
  public:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "link_fixture.h"
 
 namespace vlt::link::testing {
@@ -29,6 +31,7 @@ struct ReplyCase {
   std::int64_t arrives_after_x;  // when the reply's last byte is in
   bool kept;
 };
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.what; }
 
 class KeepAliveReply : public LinkTest, public ::testing::WithParamInterface<ReplyCase> {};
 

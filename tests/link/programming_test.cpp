@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "link_fixture.h"
 
 namespace vlt::link::testing {
@@ -48,6 +50,7 @@ struct Outcome {
   bool popup;
   bool keepalive;  // resumed after the answer
 };
+void PrintTo(const Outcome& c, std::ostream* os) { *os << c.what; }
 
 class ProgrammingOutcome : public ProgrammingTest, public ::testing::WithParamInterface<Outcome> {};
 
