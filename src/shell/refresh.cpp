@@ -24,8 +24,9 @@ void enable_or_clear(TextBox& box, bool on) {
 }
 
 // Step 1: commands keyed to the link state, then the locks of an old configuration. The locks
-// are lifted again on every tick on which their condition no longer holds, so the controls are
-// usable once the link is down or "Config Old" is unticked.
+// hold while the link is up, programming included, and are lifted again on every tick on which
+// that no longer holds, so the controls are usable once the link is down or "Config Old" is
+// unticked. "DWQ" is forced only on a "connessa" link, as before.
 void key_commands(MainControls& f) {
   const bool up = connessa(f);
   f.Cmd_change_pw.enabled = !up;
@@ -35,7 +36,8 @@ void key_commands(MainControls& f) {
 
   const bool locked = config_old_locked(f);
   const bool qx = f.model() == kModelQX;
-  if (locked && qx && f.Cmb_protocollo.list_count() > kRowDWQ) f.Cmb_protocollo.select(kRowDWQ);
+  if (up && locked && qx && f.Cmb_protocollo.list_count() > kRowDWQ)
+    f.Cmb_protocollo.select(kRowDWQ);
   f.Cmb_protocollo.set_enabled(!(locked && qx));
   f.Check1.enabled = !locked;
   f.Text_f_ing2.enabled = !locked;
@@ -167,7 +169,9 @@ void state_label(MainControls& f) {
 
 }  // namespace
 
-bool config_old_locked(const link::MainControls& f) { return connessa(f) && ticked(f.Check2); }
+bool config_old_locked(const link::MainControls& f) {
+  return (connessa(f) || f.stato == link::kProgramma) && ticked(f.Check2);
+}
 
 void Tmr_main_Timer(link::MainControls& f) {
   key_commands(f);

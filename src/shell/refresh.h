@@ -12,7 +12,8 @@ namespace vlt::shell {
 // state kept between ticks is `f.blink`.
 void Tmr_main_Timer(link::MainControls& f);
 
-// Whether the locks of an old configuration apply: a live link with "Config Old" ticked.
+// Whether the locks of an old configuration apply: a live link ("connessa" or "programma") with
+// "Config Old" ticked.
 bool config_old_locked(const link::MainControls& f);
 
 }  // namespace vlt::shell

@@ -393,3 +393,56 @@ TEST_F(Program, ConnectReadAndProgramThroughTheMainWindow) {
 
 }  // namespace
 }  // namespace vlt::shell
+
+namespace vlt::shell {
+namespace {
+
+// A QX linked with "Config Old": "Programma" keeps the old configuration's locks through the
+// whole exchange, so nothing edited then slips into the next packet; they lift with the link.
+TEST_F(Program, ConfigOldLocksHoldThroughProgramming) {
+  write_table();
+  const std::vector<std::uint8_t>& record = record::testing::kExamplePacket;
+  const std::string record_bytes(record.begin(), record.end());
+  port.answer = [&](const std::string& bytes) {
+    std::string reply;
+    if (bytes == "lundaket") reply = "R";
+    if (bytes == "H") reply = record_bytes;
+    if (bytes == "X" || bytes.size() == record::kRecordSize) reply = "A";
+    if (!reply.empty()) clock.call_after(20, [this, reply] { port.incoming += reply; });
+  };
+  Form_principale& p = start();
+  p.Form_titolo_Cmd_OK_Click();
+  p.w.Check2.value = 1;
+  p.cmd_connessione_Click();
+  ASSERT_EQ(p.w.stato, link::kConnessa);
+  clock.run_for(500);
+  const auto locked = [&p] {
+    return !p.w.Cmb_protocollo.enabled() && !p.w.Check1.enabled && !p.w.Text_f_ing2.enabled &&
+           !p.w.Opt_out7_attivata.enabled && !p.w.Opt_out7_disattivata.enabled;
+  };
+  ASSERT_TRUE(locked());
+  ASSERT_EQ(p.w.Cmb_protocollo.list_index(), record::kRowDWQ);
+
+  p.cmd_programma_Click();
+  ASSERT_EQ(p.w.stato, link::kProgramma);
+  const std::int64_t pressed = clock.now_ms();
+  bool seen_programma = false;
+  while (clock.now_ms() < pressed + 500 + 3000 + 600) {
+    clock.run_for(50);
+    seen_programma = seen_programma || p.w.stato == link::kProgramma;
+    ASSERT_TRUE(locked()) << "at " << clock.now_ms() - pressed << " ms, stato " << p.w.stato;
+  }
+  EXPECT_TRUE(seen_programma);
+  EXPECT_EQ(p.w.stato, link::kConnessa);
+  EXPECT_EQ(p.w.Cmb_protocollo.list_index(), record::kRowDWQ);
+
+  p.Cmd_disconnessione_Click();
+  clock.run_for(500);
+  EXPECT_TRUE(p.w.Check1.enabled);
+  EXPECT_TRUE(p.w.Text_f_ing2.enabled);
+  EXPECT_TRUE(p.w.Opt_out7_attivata.enabled);
+  EXPECT_TRUE(p.w.Cmb_protocollo.enabled());
+}
+
+}  // namespace
+}  // namespace vlt::shell

@@ -133,7 +133,7 @@ TEST_F(Refresh, ConfigOldLocks) {
       {"Q/QV keeps its row", kConnessa, kModelQQV, 1, 6, 3, 3, true, true},
       {"no model", kConnessa, kModelNone, 1, 6, 5, 5, true, true},
       {"not connected", kAttesa, kModelQX, 1, 6, 0, 0, true, false},
-      {"programming", kProgramma, kModelQX, 1, 6, 0, 0, true, false},
+      {"programming keeps the row", kProgramma, kModelQX, 1, 6, 0, 0, false, true},
       {"not ticked", kConnessa, kModelQX, 0, 6, 0, 0, true, false},
   };
   for (const Case& c : cases) {
