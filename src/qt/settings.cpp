@@ -1,32 +1,46 @@
 #include "qt/settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QtDebug>
 
 namespace vlt::qt {
 namespace {
 
+std::string port_key(std::size_t n) { return "ports/com" + std::to_string(n + 1); }
+
 void read_into(QSettings& file, Settings& s) {
-  auto take = [&file](const char* key, std::string& value) {
-    const QString text = file.value(key).toString();
+  auto take = [&file](const std::string& key, std::string& value) {
+    const QString text = file.value(QString::fromStdString(key)).toString();
     if (!text.isEmpty()) value = text.toStdString();
   };
   take("access/current", s.codes.attuale);
   take("access/old", s.codes.old);
-  for (std::size_t n = 0; n < s.ports.size(); ++n) {
-    take(("ports/com" + std::to_string(n + 1)).c_str(), s.ports[n]);
-  }
+  for (std::size_t n = 0; n < s.ports.size(); ++n) take(port_key(n), s.ports[n]);
+}
+
+// The first start leaves the defaults where the user looks for them. Without a file the program
+// still runs on its defaults, so a failed write is only reported.
+void write_defaults(const QString& path) {
+  const Settings d;
+  QSettings file(path, QSettings::IniFormat);
+  file.setValue("access/current", QString::fromStdString(d.codes.attuale));
+  file.setValue("access/old", QString::fromStdString(d.codes.old));
+  for (std::size_t n = 0; n < d.ports.size(); ++n)
+    file.setValue(QString::fromStdString(port_key(n)), QString::fromStdString(d.ports[n]));
+  file.sync();
+  if (file.status() != QSettings::NoError || !QFileInfo::exists(path))
+    qWarning().noquote() << "Could not write the settings file" << path;
 }
 
 }  // namespace
 
-Settings Settings::load() {
-  QSettings file(QSettings::IniFormat, QSettings::UserScope, "Dalventico", "configuratore");
-  Settings s;
-  read_into(file, s);
-  return s;
-}
+Settings Settings::load() { return load_file(file_path()); }
 
 Settings Settings::load_file(const QString& path) {
+  // A dangling link or an unreadable file exists too: only a missing name is a first start.
+  if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path)) write_defaults(path);
   QSettings file(path, QSettings::IniFormat);
   Settings s;
   read_into(file, s);
