@@ -1,12 +1,14 @@
 #include "qt/application.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
 #include <QTimer>
 
 #include "qt/pictures.h"
+#include "qt/port_tips.h"
 
 namespace vlt::qt {
 
@@ -30,6 +32,8 @@ Application::Application(ApplicationOptions options)
       options.working_folder.toStdString()});
   face_ = std::make_unique<Face>(*form_);
   qt_dialogs_.set_parent(&face_->main_window());
+  show_port_devices(face_->main_window().findChild<QComboBox*>(QStringLiteral("Cmb_com")),
+                    settings_.ports);
   // Every wait returns at once, then the event loop ends.
   face_->on_exit = [this] { pump_.request_exit(); };
 }
