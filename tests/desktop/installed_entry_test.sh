@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs the program into a temporary prefix and starts its desktop entry's command as a desktop
+# launcher does: in "/", with a home of its own. A plugin loaded by Qt sets a password and saves
+# the network-code table; veltr.net and data.net must land in the user's data folder, and the
+# settings file in the user's configuration folder. Started from a shell, the program keeps the
+# current folder.
+# usage: installed_entry_test.sh CMAKE BUILD_DIR PLUGIN_DIR
+set -euo pipefail
+cmake_command=$1 build=$2 plugins=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+"$cmake_command" --install "$build" --prefix "$tmp/prefix" >/dev/null
+
+entry="$tmp/prefix/share/applications/veltranis-configuratore.desktop"
+[ -f "$entry" ] || { echo "no desktop entry at $entry"; exit 1; }
+# The Exec line without its field codes (%f, %U, ...), split as a launcher splits it.
+command_line=$(sed -n 's/^Exec=//p' "$entry" | sed 's/ *%[a-zA-Z]//g')
+set -f
+# shellcheck disable=SC2206
+words=($command_line)
+set +f
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_files() {  # folder, what
+  for f in veltr.net data.net; do
+    [ -s "$1/$f" ] || fail "$2: no $f in $1"
+  done
+}
+
+# Runs the program in folder $1 with HOME=$2 and the rest as environment, driven to its end.
+run() {
+  local start=$1 home=$2; shift 2
+  mkdir -p "$home"
+  (cd "$start" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$@" \
+      PATH="$tmp/prefix/bin:$PATH" QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$plugins" \
+      QT_QPA_GENERIC_PLUGINS=vlt_desktop_driver timeout 90 "${words[@]}") >"$tmp/out" 2>&1 ||
+    { fail "the program in $start ended with $?"; cat "$tmp/out"; }
+}
+
+for f in veltr.net data.net; do
+  [ ! -e "/$f" ] || { echo "/$f exists already: cannot tell where the program writes"; exit 1; }
+done
+
+# From the desktop, without XDG_DATA_HOME: ~/.local/share/veltranis, made when missing.
+run / "$tmp/home1"
+expect_files "$tmp/home1/.local/share/veltranis" "desktop entry"
+settings="$tmp/home1/.config/Dalventico/configuratore.ini"
+grep -qx 'com1=/dev/ttyUSB0' "$settings" 2>/dev/null || fail "no settings file with the defaults at $settings"
+
+# From the desktop, with XDG_DATA_HOME.
+run / "$tmp/home2" XDG_DATA_HOME="$tmp/data"
+expect_files "$tmp/data/veltranis" "desktop entry with XDG_DATA_HOME"
+[ ! -e "$tmp/home2/.local/share/veltranis" ] || fail "XDG_DATA_HOME was not followed"
+
+for f in veltr.net data.net; do
+  if [ -e "/$f" ]; then fail "the program wrote /$f"; rm -f "/$f"; fi
+done
+
+# From a shell: the current folder, whatever the data folder.
+mkdir -p "$tmp/work"
+words=("$tmp/prefix/bin/veltranis-configuratore")
+run "$tmp/work" "$tmp/home3"
+expect_files "$tmp/work" "started from a shell"
+[ ! -e "$tmp/home3/.local/share/veltranis" ] || fail "started from a shell, the data folder was used"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "the desktop entry writes in the user's data folder; a shell start in its own folder"
