@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12, through sudo when not root.
-# Installs only what is missing, so a second run is quick.
+# Installs on Debian 12 what building and running the program need, or with "test" also what the
+# tests need; through sudo when not root. Installs only what is missing, so a second run is quick.
+#
+#   scripts/deps.sh [run|test]      (default: run)
 set -euo pipefail
 
-packages=(
+# Building, and running what was built. Without the Liberation fonts the captions are clipped.
+run_packages=(
   build-essential g++ cmake ninja-build pkg-config
-  libgtest-dev googletest
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev qt6-qpa-plugins
   fonts-liberation
-  xvfb xauth
+)
+# The tests: GoogleTest, clang and its sanitizer and fuzzer runtime for the fuzz targets, a
+# virtual X server, the desktop entry's validator, git for the duplicate check.
+test_packages=(
+  libgtest-dev googletest
   clang libclang-rt-14-dev
+  xvfb xauth
+  desktop-file-utils
   git
 )
+
+case "${1:-run}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

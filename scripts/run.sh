@@ -3,7 +3,7 @@
 # (data.net and veltr.net are read from and written to the folder it starts in).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" run
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLT_TESTS=OFF
 cmake --build "$here/build/release"
 exec "$here/build/release/src/qt/veltranis-configuratore" "$@"

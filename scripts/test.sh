@@ -3,7 +3,7 @@
 # and UndefinedBehaviorSanitizer, then the fuzz targets for a short fixed time.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" test
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 
