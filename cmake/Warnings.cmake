@@ -31,14 +31,14 @@ function(vlt_core_library name)
   endif()
 endfunction()
 
-# One test program per folder of tests/, made of every source in it.
+# One test program per folder of tests/, made of every source in it, under the environment's locale.
 function(vlt_test_folder name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} vlt_test_main)
   vlt_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs on Debian 12 what building and running the program need, or with "test" also what the
-# tests need; through sudo when not root. Installs only what is missing, so a second run is quick.
+# tests need (and the Italian locale they run under once more); through sudo when not root.
+# Installs only what is missing, so a second run is quick.
 #
 #   scripts/deps.sh [run|test]      (default: run)
 set -euo pipefail
@@ -12,7 +13,7 @@ run_packages=(
   fonts-liberation
 )
 # The tests: GoogleTest, clang and its sanitizer and fuzzer runtime for the fuzz targets, a
-# virtual X server, the desktop entry's validator, git for the duplicate check.
+# virtual X server, the desktop entry's validator, git for the duplicate check, the locales.
 test_packages=(
   libgtest-dev googletest
   clang libclang-rt-14-dev
@@ -27,15 +28,26 @@ case "${1:-run}" in
   *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The tests run a second time as on an Italian desktop (decimal comma), so that locale must exist.
+if [ "${1:-run}" = test ]; then
+  has_italian() { locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8'; }
+  if ! has_italian; then
+    echo "Generating the locale it_IT.UTF-8"
+    $sudo localedef -i it_IT -c -f UTF-8 it_IT.UTF-8 || true
+    has_italian || { echo "deps.sh: could not generate it_IT.UTF-8" >&2; exit 1; }
+  fi
+fi

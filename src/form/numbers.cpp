@@ -1,7 +1,6 @@
 #include "form/numbers.h"
 
 #include <cmath>
-#include <cstdio>
 #include <charconv>
 #include <system_error>
 
@@ -98,10 +97,15 @@ double round_down(double v) { return std::floor(v); }
 std::string plain_text(std::int64_t v) { return std::to_string(v); }
 
 std::string signed_text(double v) {
+  // to_chars never looks at the locale: Qt sets the C library to the desktop's at start, and an
+  // Italian desktop would otherwise write "0,7", which the encoder then refuses for its comma.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", std::fabs(v));
-  std::string digits = buf;
-  // %G pads the exponent to two digits and writes "E+15"; keep it, but drop zeros it never shows.
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::general, 15);
+  std::string digits = ec == std::errc() ? std::string(buf, end) : std::string("0");
+  // In capitals, as the classic form writes them: "1E+20", "INF".
+  for (char& c : digits) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   std::string mant = digits;
   std::string exp;
   if (auto e = digits.find('E'); e != std::string::npos) {

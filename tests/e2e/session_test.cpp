@@ -124,6 +124,10 @@ TEST_F(Session, ConnectShowEditProgramSaveOpenAndQuit) {
   EXPECT_EQ(packet[off::tot_tentativi], 5);
   EXPECT_EQ(packet[off::max_tentativi], 6);
   EXPECT_EQ(packet[off::cod_periferica], 300 & 0xFF);
+  // The fields shown with a decimal point go back as they came, whatever the locale.
+  for (const std::size_t at : {off::rx1, off::rx1 + 1, off::tx1, off::tx1 + 1, off::opzioni_aggancio}) {
+    EXPECT_EQ(packet[at], served[at]) << "byte " << at;
+  }
   std::ifstream file(cnf);
   std::vector<int> values{std::istream_iterator<int>(file), {}};
   ASSERT_EQ(values.size(), record::kRecordSize);

@@ -45,6 +45,35 @@ TEST(NumberOfText, IgnoresTheLocale) {
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+// Sets the C library's numbers to a decimal-comma locale, as Qt does on an Italian desktop, for
+// the life of the object.
+class CommaLocale {
+ public:
+  CommaLocale() {
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    saved_ = old ? old : "C";
+    on_ = std::setlocale(LC_ALL, "it_IT.UTF-8") != nullptr;
+  }
+  ~CommaLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+  bool on() const { return on_; }
+
+ private:
+  std::string saved_;
+  bool on_ = false;
+};
+
+TEST(NumberTexts, WritingIgnoresTheLocale) {
+  CommaLocale italian;
+  if (!italian.on()) GTEST_SKIP() << "it_IT.UTF-8 is not installed (scripts/deps.sh installs it)";
+  struct {
+    double v;
+    const char* text;
+  } cases[] = {{0.7, " .7"}, {160.125, " 160.125"}, {-0.4, "-.4"}, {150, " 150"}, {1e20, " 1E+20"},
+               {1.5e-7, " 1.5E-07"}};
+  for (const auto& c : cases) EXPECT_EQ(signed_text(c.v), c.text) << c.v;
+  EXPECT_EQ(plain_text(-1234567), "-1234567");
+}
+
 TEST(NumberOfText, HugeExponentsStayDefined) {
   EXPECT_TRUE(std::isinf(number_of("1E999999")));
   EXPECT_EQ(number_of("1E-999999"), 0);
