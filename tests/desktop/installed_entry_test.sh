@@ -53,6 +53,10 @@ run / "$tmp/home2" XDG_DATA_HOME="$tmp/data"
 expect_files "$tmp/data/veltranis" "desktop entry with XDG_DATA_HOME"
 [ ! -e "$tmp/home2/.local/share/veltranis" ] || fail "XDG_DATA_HOME was not followed"
 
+# A relative XDG_DATA_HOME is no place: the standard one stands.
+run / "$tmp/home4" XDG_DATA_HOME=relative/data
+expect_files "$tmp/home4/.local/share/veltranis" "desktop entry with a relative XDG_DATA_HOME"
+
 for f in veltr.net data.net; do
   if [ -e "/$f" ]; then fail "the program wrote /$f"; rm -f "/$f"; fi
 done
