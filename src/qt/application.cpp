@@ -24,6 +24,7 @@ Application::Application(ApplicationOptions options)
     return qt::ask_password(&face_->main_window(), message);
   };
   choose_file = [this](bool save, std::string_view filter, int index) {
+    qt_dialogs_.set_parent(&face_->main_window());
     return save ? qt_dialogs_.show_save(filter, index) : qt_dialogs_.show_open(filter, index);
   };
   form_ = std::make_unique<shell::Form_principale>(shell::Environment{
@@ -31,9 +32,10 @@ Application::Application(ApplicationOptions options)
       [this](const std::string& message) { return ask_password(message); }, settings_.codes,
       options.working_folder.toStdString()});
   face_ = std::make_unique<Face>(*form_);
-  qt_dialogs_.set_parent(&face_->main_window());
-  show_port_devices(face_->main_window().findChild<QComboBox*>(QStringLiteral("Cmb_com")),
-                    settings_.ports);
+  // The port field tells its devices once the main window's widgets exist.
+  face_->on_main_window_built = [this](MainWindow& w) {
+    show_port_devices(w.findChild<QComboBox*>(QStringLiteral("Cmb_com")), settings_.ports);
+  };
   // Every wait returns at once, then the event loop ends.
   face_->on_exit = [this] { pump_.request_exit(); };
 }

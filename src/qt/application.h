@@ -25,13 +25,14 @@ struct ApplicationOptions {
 
 class Application {
  public:
-  // Needs a QApplication. Builds everything; nothing shows until start().
+  // Needs a QApplication. Builds the models and the small windows; nothing shows until start().
   explicit Application(ApplicationOptions options = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // The main window's load: the splash shows, the main window stays hidden until its "OK".
+  // The main window's load: the splash shows, the main window stays hidden until its "OK". Its
+  // widgets are built once the splash is on the screen, before the refresh first ticks.
   void start();
 
   shell::Form_principale& form() { return *form_; }

@@ -2,10 +2,89 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 
 namespace vlt::qt {
 
+namespace {
+// Runs `then` once, when the event loop is back from the first paint of the window it watches:
+// by then the window is on the screen.
+class AfterFirstPaint final : public QObject {
+ public:
+  AfterFirstPaint(QObject* owner, QWidget* watched, std::function<void()> then)
+      : QObject(owner), then_(std::move(then)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint && then_) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        const auto then = std::move(then_);
+        deleteLater();
+        then();
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
+}  // namespace
+
 Face::Face(shell::Form_principale& form) : form_(form) {
+  shell::Form_principale& f = form_;
+  message_ = std::make_unique<MessageWindow>(f.Frm_mess, hub_);
+  popup_ = std::make_unique<PopupWindow>(f.Form_ok, hub_);
+
+  // Timer ticks and bytes change the models outside any user action: the windows that show them
+  // follow at once, and everything else whenever the event loop goes idle.
+  f.Frm_mess.on_changed = [this] { message_->binding().refresh(); };
+  f.Form_ok.on_changed = [this] { popup_->binding().refresh(); };
+  f.on_windows_changed = [this] { windows_changed(); };
+  f.on_exit = [this] {
+    windows_changed();
+    if (main_) main_->allow_close();
+    message_->allow_close();
+    if (editor_) editor_->allow_close();
+    if (on_exit) on_exit();
+  };
+  // The refresh works on the main window's controls, so their widgets exist by its first tick.
+  model_tick_ = std::move(f.w.Tmr_main.on_tick);
+  f.w.Tmr_main.on_tick = [this] {
+    main_window();
+    if (model_tick_) model_tick_();
+  };
+  f.directory.on_editor_created = [this](netcodes::Form_dati& m) { build_editor(m); };
+  if (f.directory.editor_esiste()) build_editor(f.directory.editor());
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+    idle_refresh_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                     message_.get(), [this] { refresh(); });
+  }
+  windows_changed();
+}
+
+Face::~Face() {
+  QObject::disconnect(idle_refresh_);
+  shell::Form_principale& f = form_;
+  f.Frm_mess.on_changed = nullptr;
+  f.Form_ok.on_changed = nullptr;
+  f.on_windows_changed = nullptr;
+  f.on_exit = nullptr;
+  f.w.Tmr_main.on_tick = std::move(model_tick_);
+  f.directory.on_editor_created = nullptr;
+}
+
+MainWindow& Face::main_window() {
+  if (!main_) {
+    main_ = std::make_unique<MainWindow>(form_.w, hub_, main_actions());
+    if (on_main_window_built) on_main_window_built(*main_);
+  }
+  return *main_;
+}
+
+MainActions Face::main_actions() {
   shell::Form_principale& f = form_;
   MainActions a;
   a.connessione = [&f] { f.cmd_connessione_Click(); };
@@ -18,39 +97,7 @@ Face::Face(shell::Form_principale& form) : form_(form) {
   a.uscita = [&f] { f.Cmd_uscita_Click(); };
   a.change_pw = [&f] { f.Cmd_change_pw_Click(); };
   a.dati_base = [&f] { f.Cmd_dati_base_Click(); };
-  main_ = std::make_unique<MainWindow>(f.w, hub_, std::move(a));
-  message_ = std::make_unique<MessageWindow>(f.Frm_mess, hub_);
-  popup_ = std::make_unique<PopupWindow>(f.Form_ok, hub_);
-
-  // Timer ticks and bytes change the models outside any user action: the windows that show them
-  // follow at once, and everything else whenever the event loop goes idle.
-  f.Frm_mess.on_changed = [this] { message_->binding().refresh(); };
-  f.Form_ok.on_changed = [this] { popup_->binding().refresh(); };
-  f.on_windows_changed = [this] { windows_changed(); };
-  f.on_exit = [this] {
-    windows_changed();
-    main_->allow_close();
-    message_->allow_close();
-    if (editor_) editor_->allow_close();
-    if (on_exit) on_exit();
-  };
-  f.directory.on_editor_created = [this](netcodes::Form_dati& m) { build_editor(m); };
-  if (f.directory.editor_esiste()) build_editor(f.directory.editor());
-  if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-    idle_refresh_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                                     main_.get(), [this] { refresh(); });
-  }
-  windows_changed();
-}
-
-Face::~Face() {
-  QObject::disconnect(idle_refresh_);
-  shell::Form_principale& f = form_;
-  f.Frm_mess.on_changed = nullptr;
-  f.Form_ok.on_changed = nullptr;
-  f.on_windows_changed = nullptr;
-  f.on_exit = nullptr;
-  f.directory.on_editor_created = nullptr;
+  return a;
 }
 
 void Face::refresh() { hub_.refresh_all(); }
@@ -64,6 +111,8 @@ void Face::windows_changed() {
   if (form_.splash && !splash_) {
     splash_ = std::make_unique<SplashWindow>(*form_.splash, hub_,
                                              [this] { form_.Form_titolo_Cmd_OK_Click(); });
+    // The splash first: the main window's widgets are built while the user looks at it.
+    new AfterFirstPaint(message_.get(), splash_.get(), [this] { main_window(); });
   }
   if (splash_ && !(form_.splash && form_.splash->visible)) {
     splash_->hide();
@@ -71,7 +120,8 @@ void Face::windows_changed() {
     splash_.release()->deleteLater();
   }
   if (splash_ && !splash_->isVisible()) splash_->show();
-  if (form_.visible() != main_->isVisible()) main_->setVisible(form_.visible());
+  if (form_.visible() && !main_) main_window();
+  if (main_ && form_.visible() != main_->isVisible()) main_->setVisible(form_.visible());
   if (form_.ended()) {
     message_->hide();
     popup_->hide();

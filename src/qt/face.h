@@ -21,7 +21,9 @@ class Face {
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
 
-  MainWindow& main_window() { return *main_; }
+  // The main window's widgets are built once the splash has been drawn, at the first refresh
+  // tick should that come sooner, or here, whichever is first.
+  MainWindow& main_window();
   SplashWindow* splash() { return splash_.get(); }  // null once its "OK" destroyed it
   MessageWindow& message_window() { return *message_; }
   PopupWindow& popup() { return *popup_; }
@@ -31,12 +33,17 @@ class Face {
   // Every widget from its model.
   void refresh();
 
+  // Runs once, right after the main window's widgets have been built.
+  std::function<void(MainWindow&)> on_main_window_built;
+
   // Runs once the program has ended ("Uscita" or a close request), after every window is hidden.
   std::function<void()> on_exit;
 
  private:
   void windows_changed();
   void build_editor(netcodes::Form_dati& model);
+
+  MainActions main_actions();
 
   shell::Form_principale& form_;
   BindingHub hub_;
@@ -46,6 +53,7 @@ class Face {
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<EditorWindow> editor_;
   QMetaObject::Connection idle_refresh_;
+  std::function<void()> model_tick_;  // the refresh, run after the main window exists
 };
 
 }  // namespace vlt::qt
