@@ -79,8 +79,7 @@ void MainWindow::build() {
   logo->setObjectName(QStringLiteral("Image1"));
   logo->setGeometry(twips(120, 180, 1410, 795));
   logo->setFrameShape(QFrame::Box);
-  logo->setScaledContents(true);
-  logo->setPixmap(logo_picture(logo->size()));
+  logo->setPixmap(logo_picture(logo->contentsRect().size(), logo->devicePixelRatioF()));
   logo->setAccessibleName(QStringLiteral("VELTRANIS"));
 
   // First row: protocol, the two channels, the peripheral.

@@ -54,8 +54,8 @@ SplashWindow::SplashWindow(const shell::Form_titolo& m, BindingHub& hub,
   picture->setObjectName(QStringLiteral("Image2"));
   picture->setGeometry(twips(240, 360, 5535, 4815));
   picture->setFrameShape(QFrame::Box);
-  picture->setScaledContents(true);
-  picture->setPixmap(product_picture(picture->size()));
+  // Drawn at the size it shows: nothing to scale when the splash first paints.
+  picture->setPixmap(product_picture(picture->contentsRect().size(), picture->devicePixelRatioF()));
   picture->setAccessibleName(QStringLiteral("VELTRANIS"));
 
   // The four texts from the top of their frame down, each line as tall as its font needs.

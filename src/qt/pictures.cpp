@@ -12,6 +12,22 @@ namespace {
 const QColor kNavy(0, 40, 110);
 const QColor kSky(70, 150, 220);
 
+// A picture designed on `canvas`, drawn straight at the size it shows, in device pixels: nothing
+// is scaled afterwards.
+template <class Draw>
+QPixmap drawn_at(QSize shown, qreal dpr, QSize canvas, QColor ground, Draw draw) {
+  QPixmap pm(shown * dpr);
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(ground);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.scale(static_cast<qreal>(shown.width()) / canvas.width(),
+          static_cast<qreal>(shown.height()) / canvas.height());
+  draw(p, QRectF(QPointF(0, 0), canvas));
+  return pm;
+}
+
 // Arcs of a radio wave spreading from `centre`.
 void waves(QPainter& p, QPointF centre, double first, double step, int count, double span) {
   for (int i = 0; i < count; ++i) {
@@ -22,108 +38,97 @@ void waves(QPainter& p, QPointF centre, double first, double step, int count, do
 }
 }  // namespace
 
-QPixmap logo_picture(QSize size) {
-  // Drawn on a fixed canvas and scaled, so the proportions hold at any size.
-  const QSize canvas(282, 159);
-  QPixmap pm(canvas);
-  pm.fill(Qt::white);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
+QPixmap logo_picture(QSize size, qreal dpr) {
+  // Designed on a fixed canvas, so the proportions hold at any size.
+  return drawn_at(size, dpr, QSize(282, 159), Qt::white, [](QPainter& p, QRectF canvas) {
+    QLinearGradient band(0, 0, 0, canvas.height());
+    band.setColorAt(0, QColor(235, 243, 252));
+    band.setColorAt(1, QColor(190, 215, 240));
+    p.fillRect(canvas, band);
 
-  QLinearGradient band(0, 0, 0, canvas.height());
-  band.setColorAt(0, QColor(235, 243, 252));
-  band.setColorAt(1, QColor(190, 215, 240));
-  p.fillRect(pm.rect(), band);
+    // A mast with waves on either side.
+    p.setPen(QPen(kNavy, 6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(141, 30), QPointF(141, 78));
+    p.drawLine(QPointF(141, 78), QPointF(124, 96));
+    p.drawLine(QPointF(141, 78), QPointF(158, 96));
+    p.setBrush(kNavy);
+    p.drawEllipse(QPointF(141, 28), 6, 6);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kSky, 5, Qt::SolidLine, Qt::RoundCap));
+    waves(p, QPointF(141, 28), 16, 13, 3, 100);
 
-  // A mast with waves on either side.
-  p.setPen(QPen(kNavy, 6, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(141, 30), QPointF(141, 78));
-  p.drawLine(QPointF(141, 78), QPointF(124, 96));
-  p.drawLine(QPointF(141, 78), QPointF(158, 96));
-  p.setBrush(kNavy);
-  p.drawEllipse(QPointF(141, 28), 6, 6);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(kSky, 5, Qt::SolidLine, Qt::RoundCap));
-  waves(p, QPointF(141, 28), 16, 13, 3, 100);
-
-  QFont f = arial(28, true, true);
-  f.setLetterSpacing(QFont::PercentageSpacing, 105);
-  p.setFont(f);
-  p.setPen(kNavy);
-  p.drawText(QRect(0, 100, canvas.width(), 50), Qt::AlignCenter, QStringLiteral("VELTRANIS"));
-  p.end();
-  return pm.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QFont f = arial(28, true, true);
+    f.setLetterSpacing(QFont::PercentageSpacing, 105);
+    p.setFont(f);
+    p.setPen(kNavy);
+    p.drawText(QRectF(0, 100, canvas.width(), 50), Qt::AlignCenter, QStringLiteral("VELTRANIS"));
+  });
 }
 
-QPixmap product_picture(QSize size) {
-  const QSize canvas(738, 642);
-  QPixmap pm(canvas);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
+QPixmap product_picture(QSize size, qreal dpr) {
+  return drawn_at(size, dpr, QSize(738, 642), Qt::white, [](QPainter& p, QRectF canvas) {
+    QLinearGradient wall(0, 0, 0, canvas.height());
+    wall.setColorAt(0, QColor(214, 222, 232));
+    wall.setColorAt(1, QColor(160, 172, 188));
+    p.fillRect(canvas, wall);
 
-  QLinearGradient wall(0, 0, 0, canvas.height());
-  wall.setColorAt(0, QColor(214, 222, 232));
-  wall.setColorAt(1, QColor(160, 172, 188));
-  p.fillRect(pm.rect(), wall);
+    // Shadow, then the cabinet of the unit.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawRoundedRect(QRectF(178, 196, 400, 400), 24, 24);
+    QLinearGradient body(160, 0, 560, 0);
+    body.setColorAt(0, QColor(245, 245, 240));
+    body.setColorAt(1, QColor(205, 205, 198));
+    p.setBrush(body);
+    p.setPen(QPen(QColor(120, 120, 115), 3));
+    p.drawRoundedRect(QRectF(160, 180, 400, 400), 24, 24);
 
-  // Shadow, then the cabinet of the unit.
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 60));
-  p.drawRoundedRect(QRectF(178, 196, 400, 400), 24, 24);
-  QLinearGradient body(160, 0, 560, 0);
-  body.setColorAt(0, QColor(245, 245, 240));
-  body.setColorAt(1, QColor(205, 205, 198));
-  p.setBrush(body);
-  p.setPen(QPen(QColor(120, 120, 115), 3));
-  p.drawRoundedRect(QRectF(160, 180, 400, 400), 24, 24);
+    // Antenna on the top, with its waves.
+    p.setBrush(QColor(40, 40, 40));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(470, 150, 34, 36), 6, 6);
+    p.setPen(QPen(QColor(30, 30, 30), 10, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(487, 150), QPointF(487, 84));
+    p.setPen(QPen(kSky, 6, Qt::SolidLine, Qt::RoundCap));
+    waves(p, QPointF(487, 84), 22, 20, 3, 110);
 
-  // Antenna on the top, with its waves.
-  p.setBrush(QColor(40, 40, 40));
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(QRectF(470, 150, 34, 36), 6, 6);
-  p.setPen(QPen(QColor(30, 30, 30), 10, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(487, 150), QPointF(487, 84));
-  p.setPen(QPen(kSky, 6, Qt::SolidLine, Qt::RoundCap));
-  waves(p, QPointF(487, 84), 22, 20, 3, 110);
+    // Front panel: name plate, status lights, a display and the terminal block.
+    p.setPen(QPen(QColor(90, 90, 90), 2));
+    p.setBrush(kNavy);
+    p.drawRoundedRect(QRectF(200, 220, 320, 64), 10, 10);
+    p.setPen(Qt::white);
+    p.setFont(arial(22, true, true));
+    p.drawText(QRectF(200, 220, 320, 64), Qt::AlignCenter, QStringLiteral("VELTRANIS"));
 
-  // Front panel: name plate, status lights, a display and the terminal block.
-  p.setPen(QPen(QColor(90, 90, 90), 2));
-  p.setBrush(kNavy);
-  p.drawRoundedRect(QRectF(200, 220, 320, 64), 10, 10);
-  p.setPen(Qt::white);
-  p.setFont(arial(22, true, true));
-  p.drawText(QRectF(200, 220, 320, 64), Qt::AlignCenter, QStringLiteral("VELTRANIS"));
+    const QColor lights[] = {QColor(0, 200, 0), QColor(255, 170, 0), QColor(220, 0, 0),
+                             QColor(0, 200, 0)};
+    p.setFont(arial(10, true));
+    const char* names[] = {"PWR", "TX", "ALM", "RX"};
+    for (int i = 0; i < 4; ++i) {
+      const QPointF c(230 + 86 * i, 330);
+      p.setPen(QPen(QColor(60, 60, 60), 2));
+      p.setBrush(lights[i]);
+      p.drawEllipse(c, 12, 12);
+      p.setPen(QColor(50, 50, 50));
+      p.drawText(QRectF(c.x() - 40, c.y() + 16, 80, 22), Qt::AlignCenter,
+                 QString::fromLatin1(names[i]));
+    }
 
-  const QColor lights[] = {QColor(0, 200, 0), QColor(255, 170, 0), QColor(220, 0, 0),
-                           QColor(0, 200, 0)};
-  p.setFont(arial(10, true));
-  const char* names[] = {"PWR", "TX", "ALM", "RX"};
-  for (int i = 0; i < 4; ++i) {
-    const QPointF c(230 + 86 * i, 330);
-    p.setPen(QPen(QColor(60, 60, 60), 2));
-    p.setBrush(lights[i]);
-    p.drawEllipse(c, 12, 12);
-    p.setPen(QColor(50, 50, 50));
-    p.drawText(QRectF(c.x() - 40, c.y() + 16, 80, 22), Qt::AlignCenter,
-               QString::fromLatin1(names[i]));
-  }
+    p.setPen(QPen(QColor(40, 40, 40), 3));
+    p.setBrush(QColor(40, 70, 40));
+    p.drawRect(QRectF(220, 390, 280, 70));
+    p.setPen(QColor(150, 240, 150));
+    p.setFont(arial(20, true));
+    p.drawText(QRectF(220, 390, 280, 70), Qt::AlignCenter, QStringLiteral("Q - QX"));
 
-  p.setPen(QPen(QColor(40, 40, 40), 3));
-  p.setBrush(QColor(40, 70, 40));
-  p.drawRect(QRectF(220, 390, 280, 70));
-  p.setPen(QColor(150, 240, 150));
-  p.setFont(QFont(QStringLiteral("Liberation Mono"), 20, QFont::Bold));
-  p.drawText(QRectF(220, 390, 280, 70), Qt::AlignCenter, QStringLiteral("Q - QX"));
-
-  p.setPen(QPen(QColor(30, 30, 30), 2));
-  for (int i = 0; i < 12; ++i) {
-    p.setBrush(QColor(30, 110, 40));
-    p.drawRect(QRectF(200 + 27 * i, 500, 24, 40));
-    p.setBrush(QColor(190, 190, 190));
-    p.drawEllipse(QPointF(212 + 27 * i, 514), 7, 7);
-  }
-  p.end();
-  return pm.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    p.setPen(QPen(QColor(30, 30, 30), 2));
+    for (int i = 0; i < 12; ++i) {
+      p.setBrush(QColor(30, 110, 40));
+      p.drawRect(QRectF(200 + 27 * i, 500, 24, 40));
+      p.setBrush(QColor(190, 190, 190));
+      p.drawEllipse(QPointF(212 + 27 * i, 514), 7, 7);
+    }
+  });
 }
 
 QPixmap icon_picture(int size) {

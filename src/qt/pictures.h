@@ -7,8 +7,9 @@
 
 namespace vlt::qt {
 
-QPixmap logo_picture(QSize size);
-QPixmap product_picture(QSize size);
+// Each drawn at the size it shows and the screen's pixel ratio, so that it is shown unscaled.
+QPixmap logo_picture(QSize size, qreal device_pixel_ratio);
+QPixmap product_picture(QSize size, qreal device_pixel_ratio);
 // The program's icon, square; the same drawing as the installed resources/*.svg.
 QPixmap icon_picture(int size);
 
