@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "qt/look.h"
+
 namespace vlt::qt {
 
 namespace {
@@ -34,6 +36,7 @@ class AfterFirstPaint final : public QObject {
 }  // namespace
 
 Face::Face(shell::Form_principale& form) : form_(form) {
+  use_program_font();
   shell::Form_principale& f = form_;
   message_ = std::make_unique<MessageWindow>(f.Frm_mess, hub_);
   popup_ = std::make_unique<PopupWindow>(f.Form_ok, hub_);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
+#include <map>
+#include <tuple>
 
 namespace vlt::qt {
 
@@ -28,13 +30,24 @@ QColor to_qcolor(Colour c) {
   return QColor(red_of(c), green_of(c), blue_of(c));
 }
 
-QFont arial(double points, bool bold, bool italic) {
-  QFont f(QStringLiteral("Arial"));
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  f.setItalic(italic);
-  f.setUnderline(false);
-  return f;
+const QFont& arial(double points, bool bold, bool italic) {
+  // A handful of sizes and styles; the GUI thread is the only caller.
+  static std::map<std::tuple<int, bool, bool>, QFont> made;
+  const auto key = std::tuple{static_cast<int>(points * 100 + 0.5), bold, italic};
+  auto it = made.find(key);
+  if (it == made.end()) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(false);
+    it = made.emplace(key, f).first;
+  }
+  return it->second;
+}
+
+void use_program_font() {
+  if (QApplication::font() != arial(9)) QApplication::setFont(arial(9));
 }
 
 void set_face(QWidget* w, Colour c) {

@@ -27,8 +27,11 @@ inline std::string to_model_text(const QString& s) { return s.toLatin1().toStdSt
 QColor to_qcolor(Colour c);
 
 // Arial at a point size, every attribute set explicitly so that nothing is inherited from a
-// parent widget's font.
-QFont arial(double points, bool bold = false, bool italic = false);
+// parent widget's font. One font for each size and style, made once and shared by every widget.
+const QFont& arial(double points, bool bold = false, bool italic = false);
+// The windows' own face, Arial 9, made the application's font, so that nothing draws in a face
+// the windows do not use and no further font file is loaded.
+void use_program_font();
 
 // 15 twips are one pixel at 96 dpi.
 constexpr int px(int twips) { return twips / 15; }
