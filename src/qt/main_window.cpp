@@ -49,6 +49,17 @@ QGroupBox* pair_frame(Builder& ui, QWidget* parent, const char* caption, QRect p
   return g;
 }
 
+// The state label is hidden and shown every 500 ms while not connected. It paints its own
+// background over a plain backdrop of the same place, so that showing it repaints the label alone
+// and hiding it the backdrop alone: never the frames and the window around it.
+void blink_in_place(QLabel* label) {
+  auto* backdrop = new QWidget(label->parentWidget());
+  backdrop->setGeometry(label->geometry());
+  backdrop->setAutoFillBackground(true);
+  backdrop->stackUnder(label);
+  label->setAutoFillBackground(true);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(link::MainControls& model, BindingHub& hub, MainActions actions,
@@ -237,8 +248,8 @@ void MainWindow::build() {
                                 "Frm_connessione");
   conn->setFont(arial(9.75, true, true));
   set_caption_colour(conn, to_qcolor(colours::navy));
-  ui.label(conn, "Lbl_stato", m.Lbl_stato, twips(120, 240, 1635, 255), arial(12, true, true),
-           Qt::AlignCenter);
+  blink_in_place(ui.label(conn, "Lbl_stato", m.Lbl_stato, twips(120, 240, 1635, 255),
+                          arial(12, true, true), Qt::AlignCenter));
   ui.button(setup, "Cmd_change_pw", m.Cmd_change_pw, twips(120, 840, 1875, 435), colours::yellow,
             a.change_pw);
   ui.button(setup, "Cmd_dati_base", m.Cmd_dati_base, twips(2160, 840, 1875, 435),
