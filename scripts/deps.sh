@@ -19,6 +19,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   desktop-file-utils
+  locales
   git
 )
 
