@@ -25,9 +25,9 @@ void set_enabled(QWidget* w, bool on) {
 
 void set_background(QWidget* w, Colour c) {
   const QColor want = to_qcolor(c);
-  if (w->palette().color(QPalette::Base) == want) return;
+  if (w->palette().color(QPalette::Active, QPalette::Base) == want) return;
   QPalette pal = w->palette();
-  pal.setColor(QPalette::Base, want);
+  set_live_colour(pal, QPalette::Base, want);
   w->setPalette(pal);
 }
 
@@ -154,7 +154,7 @@ class LabelBinder final : public Binder {
   void refresh() override {
     const QString t = q(m_.caption);
     if (w_->text() != t) w_->setText(t);
-    if (w_->palette().color(QPalette::WindowText) != to_qcolor(m_.fore_colour))
+    if (w_->palette().color(QPalette::Active, QPalette::WindowText) != to_qcolor(m_.fore_colour))
       set_text_colour(w_, m_.fore_colour);
     if (w_->isVisibleTo(w_->parentWidget()) != m_.visible) w_->setVisible(m_.visible);
     set_enabled(w_, m_.enabled);

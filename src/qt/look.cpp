@@ -50,16 +50,31 @@ void use_program_font() {
   if (QApplication::font() != arial(9)) QApplication::setFont(arial(9));
 }
 
+void set_live_colour(QPalette& pal, QPalette::ColorRole role, const QColor& c) {
+  pal.setColor(QPalette::Active, role, c);
+  pal.setColor(QPalette::Inactive, role, c);
+}
+
 void set_face(QWidget* w, Colour c) {
   QPalette pal = w->palette();
-  pal.setColor(QPalette::Button, to_qcolor(c));
-  pal.setColor(QPalette::ButtonText, Qt::black);
+  const QColor face = to_qcolor(c);
+  set_live_colour(pal, QPalette::Button, face);
+  set_live_colour(pal, QPalette::ButtonText, Qt::black);
+  // Disabled, the face pales towards the standard one and the caption greys as on the
+  // platform's own buttons, so an offered command stands out from one that is not.
+  const QPalette standard = QApplication::palette();
+  const QColor plain = standard.color(QPalette::Disabled, QPalette::Button);
+  pal.setColor(QPalette::Disabled, QPalette::Button,
+               QColor((face.red() + plain.red()) / 2, (face.green() + plain.green()) / 2,
+                      (face.blue() + plain.blue()) / 2));
+  pal.setColor(QPalette::Disabled, QPalette::ButtonText,
+               standard.color(QPalette::Disabled, QPalette::ButtonText));
   w->setPalette(pal);
 }
 
 void set_text_colour(QWidget* w, Colour c) {
   QPalette pal = w->palette();
-  pal.setColor(QPalette::WindowText, to_qcolor(c));
+  set_live_colour(pal, QPalette::WindowText, to_qcolor(c));
   w->setPalette(pal);
 }
 

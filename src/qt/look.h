@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 #include <QString>
 
@@ -39,9 +40,11 @@ inline QRect twips(int left, int top, int width, int height) {
   return {px(left), px(top), px(width), px(height)};
 }
 
-// Paints a push button's face in a literal colour.
+// Sets `role` for an enabled widget only: a disabled one keeps the platform's disabled colour.
+void set_live_colour(QPalette& pal, QPalette::ColorRole role, const QColor& c);
+// Paints a push button's face in a literal colour; disabled, it is drawn paler with a grey caption.
 void set_face(QWidget* w, Colour c);
-// Text colour of a label or the caption of a frame.
+// Text colour of an enabled label; a disabled one greys as the platform draws it.
 void set_text_colour(QWidget* w, Colour c);
 
 }  // namespace vlt::qt

@@ -48,10 +48,11 @@ class CaptionFrameStyle final : public QProxyStyle {
     p->restore();
     // The caption's own colour; the frame's palette would pass it on to the labels inside.
     QPalette pal = g->palette;
-    if (const QVariant c = w ? w->property(kCaptionColour) : QVariant(); c.isValid())
+    const bool enabled = (g->state & State_Enabled) != 0;
+    if (const QVariant c = w ? w->property(kCaptionColour) : QVariant(); c.isValid() && enabled)
       pal.setColor(QPalette::WindowText, c.value<QColor>());
-    drawItemText(p, label, Qt::AlignCenter | Qt::TextShowMnemonic, pal,
-                 (g->state & State_Enabled) != 0, g->text, QPalette::WindowText);
+    drawItemText(p, label, Qt::AlignCenter | Qt::TextShowMnemonic, pal, enabled, g->text,
+                 QPalette::WindowText);
   }
 };
 

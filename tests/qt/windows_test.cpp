@@ -70,7 +70,7 @@ TEST_F(Windows, ButtonsCarryTheirCaptionsFacesAndPlaces) {
     EXPECT_TRUE(b->font().bold() && b->font().italic());
     EXPECT_EQ(b->font().family(), q("Arial"));
     if (c.face.isValid()) {
-      EXPECT_EQ(b->palette().color(QPalette::Button), c.face);
+      EXPECT_EQ(b->palette().color(QPalette::Active, QPalette::Button), c.face);
     }
   }
   EXPECT_FALSE(find<QPushButton>("Cmd_salva_report")->isEnabled()) << "disabled at design";
