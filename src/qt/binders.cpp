@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 
 #include "qt/look.h"
 
@@ -34,8 +35,10 @@ void set_background(QWidget* w, Colour c) {
 class TextBinder final : public Binder {
  public:
   TextBinder(TextBox& m, QLineEdit* w, BindingHub& hub) : m_(m), w_(w) {
-    QObject::connect(w, &QLineEdit::textEdited, w, [this, &hub](const QString& t) {
-      hub.act([this, &t] { m_.text = s(t); });
+    // Any change of the text, typed or set through the accessibility interface; the refresh's
+    // own writes are not seen, since it blocks the signals.
+    QObject::connect(w, &QLineEdit::textChanged, w, [this, &hub](const QString& t) {
+      if (s(t) != m_.text) hub.act([this, &t] { m_.text = s(t); });
     });
   }
   void refresh() override {
@@ -68,11 +71,24 @@ class FocusWatch final : public QObject {
 class ListBinder final : public Binder {
  public:
   ListBinder(ComboBox& m, QComboBox* w, BindingHub& hub) : m_(m), w_(w) {
-    QObject::connect(w, &QComboBox::activated, w,
-                     [this, &hub](int row) { hub.act([this, row] { m_.user_choose(row); }); });
+    // A row chosen by any means changes the index; the user's own choice then also reports it
+    // as activated, which must not count twice. Choosing the row already shown is activated only.
+    QObject::connect(w, &QComboBox::currentIndexChanged, w, [this, &hub](int row) {
+      if (row < 0 || row == m_.list_index()) return;
+      chosen_ = row;
+      QMetaObject::invokeMethod(w_, [this] { chosen_ = -1; }, Qt::QueuedConnection);
+      hub.act([this, row] { m_.user_choose(row); });
+    });
+    QObject::connect(w, &QComboBox::activated, w, [this, &hub](int row) {
+      if (std::exchange(chosen_, -1) == row) return;
+      hub.act([this, row] { m_.user_choose(row); });
+    });
     if (QLineEdit* le = w->lineEdit()) {
-      QObject::connect(le, &QLineEdit::textEdited, w, [this, &hub](const QString& t) {
-        hub.act([this, &t] { m_.user_type(s(t)); });
+      QObject::connect(le, &QLineEdit::textChanged, w, [this, &hub](const QString& t) {
+        // The list writes a row's text into its field just before it reports the new index.
+        const int row = w_->currentIndex();
+        if (row >= 0 && row != m_.list_index() && t == w_->itemText(row)) return;
+        if (s(t) != m_.text()) hub.act([this, &t] { m_.user_type(s(t)); });
       });
     }
     auto* watch = new FocusWatch(w, [this, &hub] { hub.act([this] { m_.user_focus(); }); });
@@ -89,6 +105,7 @@ class ListBinder final : public Binder {
       for (const auto& item : m_.items()) w_->addItem(q(item));
     }
     QLineEdit* le = w_->lineEdit();
+    const QSignalBlocker block_field(le);
     const QString before = le ? le->text() : QString();
     const int cursor = le ? le->cursorPosition() : 0;
     // The index first, then the text: setting the index rewrites the edit field.
@@ -105,6 +122,7 @@ class ListBinder final : public Binder {
  private:
   ComboBox& m_;
   QComboBox* w_;
+  int chosen_ = -1;  // the row whose choice was taken from its index change
 };
 
 class OptionBinder final : public Binder {
@@ -112,7 +130,10 @@ class OptionBinder final : public Binder {
   // `choose` is what the user's click does to the models.
   OptionBinder(OptionButton& m, QRadioButton* w, BindingHub& hub, Binding::Handler choose)
       : m_(m), w_(w) {
-    QObject::connect(w, &QRadioButton::clicked, w, [&hub, choose] { hub.act(choose); });
+    // Set by a click, the keyboard or the accessibility interface's toggle alike.
+    QObject::connect(w, &QRadioButton::toggled, w, [this, &hub, choose](bool on) {
+      if (on && !m_.value) hub.act(choose);
+    });
   }
   void refresh() override {
     // A pair may have neither button set, which an exclusive button cannot show.
@@ -133,8 +154,8 @@ class OptionBinder final : public Binder {
 class CheckBinder final : public Binder {
  public:
   CheckBinder(CheckBox& m, QCheckBox* w, BindingHub& hub) : m_(m), w_(w) {
-    QObject::connect(w, &QCheckBox::clicked, w, [this, &hub](bool on) {
-      hub.act([this, on] { m_.value = on ? 1 : 0; });
+    QObject::connect(w, &QCheckBox::toggled, w, [this, &hub](bool on) {
+      if ((m_.value != 0) != on) hub.act([this, on] { m_.value = on ? 1 : 0; });
     });
   }
   void refresh() override {
