@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "qt/accessibility.h"
 #include "qt/look.h"
 
 namespace vlt::qt {
@@ -96,6 +97,8 @@ class ListBinder final : public Binder {
     if (w->lineEdit()) w->lineEdit()->installEventFilter(watch);
   }
   void refresh() override {
+    // Refilling the rows and setting the index rewrite the edit field too.
+    const QSignalBlocker block_field(w_->lineEdit());
     const int n = m_.list_count();
     bool same = w_->count() == n;
     for (int i = 0; same && i < n; ++i)
@@ -105,7 +108,6 @@ class ListBinder final : public Binder {
       for (const auto& item : m_.items()) w_->addItem(q(item));
     }
     QLineEdit* le = w_->lineEdit();
-    const QSignalBlocker block_field(le);
     const QString before = le ? le->text() : QString();
     const int cursor = le ? le->cursorPosition() : 0;
     // The index first, then the text: setting the index rewrites the edit field.
@@ -211,8 +213,10 @@ class FrameBinder final : public Binder {
  public:
   FrameBinder(Frame& m, QWidget* w) : m_(m), w_(w) {}
   void refresh() override {
-    if (auto* g = qobject_cast<QGroupBox*>(w_); g && g->title() != q(m_.caption))
+    if (auto* g = qobject_cast<QGroupBox*>(w_); g && g->title() != q(m_.caption)) {
       g->setTitle(q(m_.caption));
+      g->setAccessibleName(g->title());
+    }
     set_enabled(w_, m_.enabled);
   }
   QWidget* widget() const override { return w_; }
@@ -222,7 +226,7 @@ class FrameBinder final : public Binder {
   QWidget* w_;
 };
 
-class ShownBinder final : public Binder {
+class ShownBinder : public Binder {
  public:
   ShownBinder(std::function<bool()> shown, QWidget* w) : shown_(std::move(shown)), w_(w) {}
   void refresh() override {
@@ -233,9 +237,39 @@ class ShownBinder final : public Binder {
   // A window's own visibility is not a signal anyone listens to; nothing to block.
   QWidget* widget() const override { return nullptr; }
 
- private:
+ protected:
   std::function<bool()> shown_;
   QWidget* w_;
+};
+
+class NoticeBinder final : public ShownBinder {
+ public:
+  NoticeBinder(std::function<bool()> shown, QWidget* w, std::function<std::string()> text)
+      : ShownBinder(std::move(shown), w), text_(std::move(text)) {}
+  void refresh() override {
+    const bool was = w_->isVisible();
+    ShownBinder::refresh();
+    if (!w_->isVisible()) return;
+    std::string now = text_ ? text_() : std::string();
+    if (was && now == announced_) return;
+    announced_ = std::move(now);
+    w_->raise();  // over the main window, also after the user brought that one forward
+    announce(w_);
+  }
+
+ private:
+  std::function<std::string()> text_;
+  std::string announced_;
+};
+
+class AfterBinder final : public Binder {
+ public:
+  explicit AfterBinder(std::function<void()> fit) : fit_(std::move(fit)) {}
+  void refresh() override { fit_(); }
+  QWidget* widget() const override { return nullptr; }
+
+ private:
+  std::function<void()> fit_;
 };
 
 }  // namespace
@@ -303,6 +337,13 @@ void Binding::bind(Button& m, QPushButton* w, Handler on_click) {
 void Binding::bind(Frame& m, QWidget* w) { add(std::make_unique<FrameBinder>(m, w)); }
 void Binding::bind_shown(std::function<bool()> shown, QWidget* window) {
   add(std::make_unique<ShownBinder>(std::move(shown), window));
+}
+void Binding::bind_notice(std::function<bool()> shown, QWidget* window,
+                          std::function<std::string()> text) {
+  add(std::make_unique<NoticeBinder>(std::move(shown), window, std::move(text)));
+}
+void Binding::bind_after(std::function<void()> fit) {
+  add(std::make_unique<AfterBinder>(std::move(fit)));
 }
 
 void Binding::refresh() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "form/controls.h"
@@ -87,8 +88,14 @@ class Binding {
   void bind(Label& model, QLabel* w);
   void bind(Button& model, QPushButton* w, Handler on_click);
   void bind(Frame& model, QWidget* w);
-  // A window shown exactly while `shown` says so (message window, popup).
+  // A window shown exactly while `shown` says so (message window, popup, editor).
   void bind_shown(std::function<bool()> shown, QWidget* window);
+  // A notice window shown exactly while `shown` says so: each time it shows, and each time its
+  // `text` changes while it shows, it comes on top and is announced, without taking the focus.
+  void bind_notice(std::function<bool()> shown, QWidget* window,
+                   std::function<std::string()> text = {});
+  // Runs `fit` on every refresh, after the binders added before it.
+  void bind_after(std::function<void()> fit);
 
   void refresh();
   BindingHub& hub() { return hub_; }

@@ -30,6 +30,7 @@ class Builder {
                       const QString& access, const QFont& font = arial(9)) {
     auto* w = new ModelComboBox(parent);
     setup(w, name.c_str(), r, access, {});
+    w->lineEdit()->setAccessibleName(access);  // the field takes the focus for its list
     w->setFont(font);
     b_.bind(m, w);
     return w;

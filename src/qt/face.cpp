@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "qt/accessibility.h"
 #include "qt/look.h"
 
 namespace vlt::qt {
@@ -37,6 +38,7 @@ class AfterFirstPaint final : public QObject {
 
 Face::Face(shell::Form_principale& form) : form_(form) {
   use_program_font();
+  install_accessibility();
   shell::Form_principale& f = form_;
   message_ = std::make_unique<MessageWindow>(f.Frm_mess, hub_);
   popup_ = std::make_unique<PopupWindow>(f.Form_ok, hub_);

@@ -170,7 +170,7 @@ void MainWindow::build() {
   ui.check(cen, "Check2", m.Check2, QStringLiteral("Config Old"), {8, 74, 104, 20},
            QStringLiteral("Abilita la Connessione con i vecchi Config (V 1.2 - V 1.3)"));
   ui.list(cen, "Cmb_dir_toni", m.Cmb_dir_toni, {118, 72, 100, 22},
-          QStringLiteral("Collegamento con centrale Dir/Toni - Ripetuto"));
+          cen->title());
   place_label(cen, QStringLiteral("Primo Perif. Rip"), {292, 22, 100, 18}, arial(9));
   ui.text(cen, "Txt_primo_perif_rip", m.Txt_primo_perif_rip, {394, 20, 60, 20},
           QStringLiteral("Primo Perif. Rip"), QStringLiteral("1° Gruppo"));

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <algorithm>
 
 #include "qt/builder.h"
 #include "qt/look.h"
@@ -15,6 +16,10 @@ namespace {
 constexpr Colour kActiveBorder = 0x8000000A;
 constexpr Colour kDarkShadow = 0x80000015;
 constexpr Qt::WindowFlags kNoControlBox = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+// A tool window stays over the program's other windows and cannot be minimised, so no later
+// notice can hide behind a minimised one; it never takes the keyboard focus.
+constexpr Qt::WindowFlags kNoticeWindow = Qt::Tool | Qt::CustomizeWindowHint |
+                                          Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus;
 
 QString q(const std::string& s) { return to_qstring(s); }
 
@@ -84,23 +89,37 @@ SplashWindow::SplashWindow(const shell::Form_titolo& m, BindingHub& hub,
   connect(ok, &QPushButton::clicked, this, [&hub, on_ok = std::move(on_ok)] { hub.act(on_ok); });
 }
 
+namespace {
+const QRect kMessagePlace = twips(2355, 6150, 9660, 675);
+const QRect kMessageText = twips(60, 120, 9555, 375);
+}  // namespace
+
 MessageWindow::MessageWindow(shell::MessageWindow& m, BindingHub& hub)
-    : FixedWindow(nullptr, kNoControlBox), binding_(hub) {
+    : FixedWindow(nullptr, kNoticeWindow), text_(new WrapLabel(this)), binding_(hub) {
   setObjectName(QStringLiteral("Frm_mess"));
   setWindowTitle(q(m.caption));
   // A notice never takes the keyboard away from the window the user works in.
   setAttribute(Qt::WA_ShowWithoutActivating);
   fill(this, colours::window_background);
-  place_client_area(this, twips(2355, 6150, 9660, 675));
-  QLabel* text = place_label(this, {}, twips(60, 120, 9555, 375), arial(12, true, true),
-                             Qt::AlignCenter);
-  text->setObjectName(QStringLiteral("Lbl_mess"));
-  binding_.bind(m.Lbl_mess, text);
-  binding_.bind_shown([&m] { return m.visible(); }, this);
+  place_client_area(this, kMessagePlace);
+  text_->setTextFormat(Qt::PlainText);
+  text_->setGeometry(kMessageText);
+  text_->setFont(arial(12, true, true));
+  text_->setObjectName(QStringLiteral("Lbl_mess"));
+  binding_.bind(m.Lbl_mess, text_);
+  binding_.bind_after([this] { fit_text(); });
+  binding_.bind_notice([&m] { return m.visible(); }, this, [&m] { return m.text(); });
+}
+
+void MessageWindow::fit_text() {
+  const int height = std::max(kMessageText.height(), text_->text_height(text_->width()));
+  if (height == text_->height()) return;
+  text_->resize(text_->width(), height);
+  setFixedSize(width(), kMessagePlace.height() - kMessageText.height() + height);
 }
 
 PopupWindow::PopupWindow(shell::ProgrammingPopup& m, BindingHub& hub)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, kNoticeWindow | Qt::FramelessWindowHint),
       binding_(hub) {
   setObjectName(QStringLiteral("Form_ok"));
   setWindowTitle(QString::fromLatin1(shell::ProgrammingPopup::kText));
@@ -112,7 +131,7 @@ PopupWindow::PopupWindow(shell::ProgrammingPopup& m, BindingHub& hub)
   QLabel* text = place_label(frame, QString::fromLatin1(shell::ProgrammingPopup::kText),
                              twips(480, 180, 3195, 375), arial(14.25, true));
   set_text_colour(text, colours::pure_green);
-  binding_.bind_shown([&m] { return m.shown(); }, this);
+  binding_.bind_notice([&m] { return m.shown(); }, this);
 }
 
 EditorWindow::EditorWindow(netcodes::Form_dati& m, BindingHub& hub)

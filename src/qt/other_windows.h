@@ -37,6 +37,8 @@ class SplashWindow : public FixedWindow {
   SplashWindow(const shell::Form_titolo& model, BindingHub& hub, std::function<void()> on_ok);
 };
 
+class WrapLabel;
+
 class MessageWindow : public FixedWindow {
   Q_OBJECT
  public:
@@ -44,6 +46,10 @@ class MessageWindow : public FixedWindow {
   Binding& binding() { return binding_; }
 
  private:
+  // A notice too long for one line wraps, and the window grows downward to show all of it.
+  void fit_text();
+
+  WrapLabel* text_;
   Binding binding_;
 };
 

@@ -6,6 +6,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextLayout>
+#include <QtMath>
 
 namespace vlt::qt {
 
@@ -80,6 +82,40 @@ void FaceButton::paintEvent(QPaintEvent*) {
   p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption.trimmed());
 }
 
+namespace {
+// Lays `text` out in lines of `width`, centred; gives the height of all the lines.
+qreal wrap_lines(QTextLayout& layout, const QString& text, const QFont& font, qreal width) {
+  QTextOption option(Qt::AlignHCenter);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setText(text);
+  layout.setFont(font);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  qreal y = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    line.setPosition({0, y});
+    y += line.height();
+  }
+  layout.endLayout();
+  return y;
+}
+}  // namespace
+
+int WrapLabel::text_height(int width) const {
+  QTextLayout layout;
+  return qCeil(wrap_lines(layout, text(), font(), width));
+}
+
+void WrapLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect area = contentsRect();
+  QTextLayout layout;
+  const qreal height = wrap_lines(layout, text(), font(), area.width());
+  p.setPen(palette().color(QPalette::WindowText));
+  layout.draw(&p, QPointF(area.left(), area.top() + (area.height() - height) / 2));
+}
+
 QLabel* place_label(QWidget* parent, const QString& text, QRect r, const QFont& font,
                     Qt::Alignment align) {
   auto* l = new QLabel(text, parent);
@@ -92,6 +128,8 @@ QLabel* place_label(QWidget* parent, const QString& text, QRect r, const QFont& 
 
 QGroupBox* place_frame(QWidget* parent, const QString& title, QRect r, const char* name) {
   auto* g = new QGroupBox(title, parent);
+  // Qt would name a frame inside another one by the outer frame's caption.
+  g->setAccessibleName(title);
   g->setStyle(caption_frame_style());
   g->setGeometry(r);
   if (name) g->setObjectName(QString::fromLatin1(name));

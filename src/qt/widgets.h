@@ -19,6 +19,19 @@ class FaceButton : public QPushButton {
   void paintEvent(QPaintEvent* e) override;
 };
 
+// A label whose text wraps at blanks, and inside a word too long for one line, so that any text
+// shows whole; each line is centred.
+class WrapLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+  // The height the whole text needs at `width`.
+  int text_height(int width) const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
 QLabel* place_label(QWidget* parent, const QString& text, QRect r, const QFont& font,
                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // A frame whose border runs through the middle of its caption.

@@ -8,7 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
 
+#include "qt/accessibility.h"
+#include "qt/look.h"
+#include "qt/widgets.h"
 #include "qt_program.h"
 
 namespace vlt::qt {
@@ -112,11 +119,200 @@ TEST_F(Readable, EditsThroughTheAccessibilityInterfaceReachTheModels) {
   m.Txt_rx1.text = "170";
   m.Cmb_uscita[0].select(0);
   m.Check2.value = 1;
+  m.Cmb_protocollo.clear();
+  face->refresh();
+  m.fill_protocol_list("QX");  // as a file opened or a record read refills it
+  m.Cmb_protocollo.select(3);
   face->refresh();
   EXPECT_EQ(user_actions, before);
+  EXPECT_EQ(m.Cmb_protocollo.list_index(), 3);
+  EXPECT_EQ(find<QComboBox>("Cmb_protocollo")->currentText(), q("KZT 62"));
   EXPECT_EQ(find<QLineEdit>("Txt_rx1")->text(), q("170"));
   EXPECT_EQ(kind->currentText(), q("Bistabile"));
 }
 
+}  // namespace
+}  // namespace vlt::qt
+
+namespace vlt::qt {
+namespace {
+QString heard(QWidget* w) { return accessible(w)->text(QAccessible::Name); }
+
+// Every control the keyboard reaches is heard by the label beside it, or by its frame's caption
+// where it has none; where one label serves several controls (RX, S, Attivata), the frame's caption
+// comes first, so that no two controls sound alike. A list is heard by its label, not its text.
+TEST_F(Readable, EveryFocusableControlIsHeardByItsLabel) {
+  start_shown();
+  const std::map<QString, QString> names = {
+      {"Cmb_protocollo", "Protocollo"},
+      {"Txt_rx1", "Frequenze Ch1 RX"},
+      {"Txt_tx1", "Frequenze Ch1 TX"},
+      {"Txt_rx2", "Frequenze Ch2 RX"},
+      {"Txt_tx2", "Frequenze Ch2 TX"},
+      {"Txt_cod_periferica", "Periferica Codice"},
+      {"Opt_rep_attivata", "Funzione Rep. Attivata"},
+      {"Opt_rep_disattivata", "Funzione Rep. Disattivata"},
+      {"Txt_codice_rep", "Codice Rep. mono."},
+      {"Opt_out7_attivata", "Out 7 su NO-risposta Attivata"},
+      {"Opt_out7_disattivata", "Out 7 su NO-risposta Disattivata"},
+      {"Txt_rit_aggancio", "Ritardo aggancio rip. S"},
+      {"Opt_riduzione_abilitata", "Tempi aggancio Riduzione abilitata"},
+      {"Opt_riduzione_disabilitata", "Tempi aggancio Riduzione disabilitata"},
+      {"Check1", "Eco Finale"},
+      {"Opt_tx_doppio_abilitata", "TX su doppio Ch. Abilitata"},
+      {"Opt_tx_doppio_disabilitata", "TX su doppio Ch. Disabilitata"},
+      {"Txt_indice_can_princ", "Indice ch principale"},
+      {"Opt_tx_mancanza_rete_abilitata", "TX per mancanza rete Abilitata"},
+      {"Opt_tx_mancanza_rete_disabilitata", "TX per mancanza rete Disabilitata"},
+      {"Text5", "TX per mancanza rete Min"},
+      {"Cmb_cod_rete_centrale", "Cod. rete Centrale"},
+      {"Cmb_cod_rete_perif", "Cod. rete Periferia"},
+      {"Check2", "Config Old"},
+      {"Cmb_dir_toni", "Collegamento con centrale"},
+      {"Txt_primo_perif_rip", "Primo Perif. Rip"},
+      {"Txt_ultimo_perif_rip", "Ultimo Perif. Rip"},
+      {"Text_f_ing2", "Sec. Filtro ing2"},
+      {"Txt_tot_tentativi", "TX num. tentativi Num. totale"},
+      {"Txt_max_tentativi", "TX num. tentativi Max per Ch."},
+      {"Cmb_uscita1", "Out 1"}, {"Txt_uscita1", "Out 1 S"},
+      {"Cmb_uscita2", "Out 2"}, {"Txt_uscita2", "Out 2 S"},
+      {"Cmb_uscita3", "Out 3"}, {"Txt_uscita3", "Out 3 S"},
+      {"Cmb_uscita4", "Out 4"}, {"Txt_uscita4", "Out 4 S"},
+      {"Cmb_in0", "In 1"}, {"Cmb_in1", "In 2"}, {"Cmb_in2", "In 3"}, {"Cmb_in3", "In 4"},
+      {"Cmb_in4", "In 5"}, {"Cmb_in5", "In 6"}, {"Cmb_in6", "In 7"}, {"Cmb_in7", "In 8"},
+      {"Chk_load_conf", "Carica dati da per."},
+      {"cmd_connessione", "Connetti"},
+      {"cmd_programma", "Programma"},
+      {"Cmd_disconnessione", "Disconnetti"},
+      {"Cmd_prog_disconnetti", "Programma e disconnetti"},
+      {"Cmd_salva_report", "Disconetti e salva configurazione"},
+      {"Cmd_open_report", "  Apri  configurazione"},
+      {"Cmb_com", "Porta"},
+      {"Cmd_change_pw", "Cambia password"},
+      {"Cmd_dati_base", "Gestione rete"},
+      {"Txt_codice_errore", "Codici di errore"},
+      {"Cmd_reset", "Reset errore"},
+      {"Cmd_uscita", "Uscita"},
+  };
+  // The lists show texts of their own, which must not become their names.
+  form->w.Cmb_com.set_text("com 3");
+  form->w.Cmb_uscita[0].select(1);
+  form->w.Cmb_dir_toni.select(1);
+  face->refresh();
+  std::set<QString> seen;
+  for (QWidget* w : face->main_window().findChildren<QWidget*>()) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&face->main_window())) continue;
+    // A list's edit field takes the keys for its list, and is heard as the list.
+    if (auto* list = qobject_cast<QComboBox*>(w->parentWidget()); list && w == list->lineEdit()) {
+      EXPECT_EQ(heard(w), heard(list)) << list->objectName().toStdString();
+      continue;
+    }
+    const QString name = w->objectName();
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(names.count(name)) << "a focusable control missing from the table";
+    EXPECT_EQ(heard(w), names.at(name));
+    seen.insert(name);
+  }
+  EXPECT_EQ(seen.size(), names.size());
+  EXPECT_EQ(accessible(find<QComboBox>("Cmb_com"))->text(QAccessible::Value), q("com 3"));
+  EXPECT_EQ(accessible(find<QComboBox>("Cmb_com"))->role(), QAccessible::ComboBox);
+
+  // A frame is heard by its own caption, also inside another frame.
+  EXPECT_EQ(heard(find<QWidget>("Frm_connessione")), q("Connessione"));
+  EXPECT_EQ(heard(find<QWidget>("Frm_req_ch2")), q("Frequenze Ch2"));
+}
+
+// The message window and the popup are announced when they show, and a new notice in a window
+// that already shows is announced again; none takes the keyboard focus.
+TEST_F(Readable, NoticesAreAnnouncedWithoutTakingTheFocus) {
+  write_password("segreto");
+  start_shown();
+  std::vector<QWidget*> heard_alerts;
+  announce_listener() = [&heard_alerts](QWidget* w) { heard_alerts.push_back(w); };
+  struct Unlisten {
+    ~Unlisten() { announce_listener() = nullptr; }
+  } unlisten;
+  const auto alerts_for = [&heard_alerts](QWidget* w) {
+    return std::count(heard_alerts.begin(), heard_alerts.end(), w);
+  };
+  auto* field = find<QLineEdit>("Txt_rx1");
+  field->setFocus();
+
+  form->my_message("Ricevuto NAK");
+  MessageWindow& mess = face->message_window();
+  EXPECT_TRUE(mess.isVisible());
+  EXPECT_EQ(alerts_for(&mess), 1);
+  form->my_message("Programmazione non avvenuta.");
+  EXPECT_EQ(alerts_for(&mess), 2);
+  form->Form_ok.show();
+  EXPECT_EQ(alerts_for(&face->popup()), 1);
+  face->refresh();
+  EXPECT_EQ(alerts_for(&mess) + alerts_for(&face->popup()), 3) << "nothing new, nothing heard";
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  EXPECT_TRUE(face->main_window().isActiveWindow());
+
+  for (QWidget* w : {static_cast<QWidget*>(&mess), static_cast<QWidget*>(&face->popup())}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_EQ(accessible(w)->role(), QAccessible::AlertMessage);
+  }
+  EXPECT_EQ(accessible(mess.findChild<QLabel*>(q("Lbl_mess")))->text(QAccessible::Name),
+            q("Programmazione non avvenuta."));
+}
+
+// No notice can hide behind a minimised one: the message window and the popup are tool windows
+// without minimise or maximise buttons; the splash and the main window ask for no button at all.
+TEST_F(Readable, WindowsAskForNoButtonsTheyMustNotHave) {
+  start();
+  const Qt::WindowFlags buttons = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                  Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
+                                  Qt::WindowContextHelpButtonHint;
+  ASSERT_NE(face->splash(), nullptr);
+  for (QWidget* w : {static_cast<QWidget*>(face->splash()),
+                     static_cast<QWidget*>(&face->main_window())}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_EQ(w->windowType(), Qt::Window);
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(w->windowFlags() & buttons);
+  }
+  for (QWidget* w : {static_cast<QWidget*>(&face->message_window()),
+                     static_cast<QWidget*>(&face->popup())}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_EQ(w->windowType(), Qt::Tool);
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(w->windowFlags() & buttons);
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating));
+  }
+  EXPECT_TRUE(face->message_window().windowFlags().testFlag(Qt::WindowTitleHint)) << "Nota:";
+}
+
+// Any notice shows whole: a long one wraps inside the window, at blanks or, for a path with no
+// blank, anywhere, and the window grows downward from its place; a short one brings it back.
+TEST_F(Readable, LongNoticesShowWhole) {
+  write_password("segreto");
+  start_shown();
+  MessageWindow& mess = face->message_window();
+  auto* label = mess.findChild<WrapLabel*>(q("Lbl_mess"));
+  ASSERT_NE(label, nullptr);
+  QString words;
+  while (words.size() < 200) words += q("Porta com 3 non trovata ");
+  words.truncate(200);
+  const QString path = q("Porta /dev/serial/by-id/") + QString(150, QLatin1Char('x')) +
+                       q("-if00-port0 non trovata.");
+  for (const QString& text : {words, path}) {
+    SCOPED_TRACE(text.toStdString());
+    form->my_message(to_model_text(text));
+    ASSERT_TRUE(mess.isVisible());
+    EXPECT_EQ(label->text(), text);
+    EXPECT_GE(label->height(), label->text_height(label->width()));
+    EXPECT_GT(label->height(), 2 * QFontMetrics(label->font()).height()) << "more than one line";
+    EXPECT_TRUE(mess.rect().contains(label->geometry()));
+    EXPECT_EQ(mess.geometry().topLeft(), QPoint(157, 410));
+    EXPECT_EQ(mess.width(), 644);
+    clock.run_for(3000);
+  }
+  form->my_message("Ricevuto NAK");
+  EXPECT_EQ(mess.size(), QSize(644, 45));
+}
 }  // namespace
 }  // namespace vlt::qt

@@ -1,0 +1,85 @@
+#include "qt/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace vlt::qt {
+
+namespace {
+
+// Qt names an editable list by its current text on this platform; a person hears the list by
+// its label instead, and its text as the value.
+class NamedList final : public QAccessibleWidget {
+ public:
+  explicit NamedList(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name: return widget()->accessibleName();
+      case QAccessible::Value: return list()->currentText();
+      default: return QAccessibleWidget::text(t);
+    }
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.editable = list()->isEditable();
+    return s;
+  }
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (widget()->isEnabled()) names.prepend(showMenuAction());
+    return names;
+  }
+  void doAction(const QString& name) override {
+    if (name == showMenuAction() || name == pressAction()) {
+      if (widget()->isEnabled()) list()->showPopup();
+      return;
+    }
+    QAccessibleWidget::doAction(name);
+  }
+
+ private:
+  QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
+};
+
+// The message window and the popup: alerts, heard when they show.
+class NoticeWindow final : public QAccessibleWidget {
+ public:
+  explicit NoticeWindow(QWidget* w) : QAccessibleWidget(w, QAccessible::AlertMessage) {}
+};
+
+QAccessibleInterface* factory(const QString& key, QObject* o) {
+  auto* w = qobject_cast<QWidget*>(o);
+  if (!w) return nullptr;
+  if (key == QLatin1String("vlt::qt::ModelComboBox")) return new NamedList(w);
+  if (key == QLatin1String("vlt::qt::MessageWindow") || key == QLatin1String("vlt::qt::PopupWindow"))
+    return new NoticeWindow(w);
+  return nullptr;
+}
+
+}  // namespace
+
+void install_accessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+std::function<void(QWidget*)>& announce_listener() {
+  static std::function<void(QWidget*)> listener;
+  return listener;
+}
+
+void announce(QWidget* w) {
+  if (announce_listener()) announce_listener()(w);
+  QAccessibleEvent alert(w, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
+}
+
+}  // namespace vlt::qt
