@@ -1,27 +1,56 @@
 #pragma once
 // Whole-file reading and replacing, byte for byte, for every file the program reads or writes.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vlt {
 
-// The first `max_read` bytes of the regular file at `path`; nullopt when there is no such file,
-// it cannot be read, or it is shorter than `min_size` bytes.
-std::optional<std::string> read_file_bytes(const std::string& path, std::uintmax_t min_size,
-                                           std::uintmax_t max_read);
+struct FileRead {
+  enum class State {
+    read,        // `bytes` holds the file's beginning
+    missing,     // nothing at that path
+    unreadable,  // something is there but cannot be read: `reason` says why
+  };
+  State state = State::missing;
+  std::string bytes;
+  std::string reason;  // in Italian and Latin-1, for a notice
+  bool not_a_file = false;  // unreadable as a folder, a FIFO or a device
+  bool read() const { return state == State::read; }
+  bool unreadable() const { return state == State::unreadable; }
+};
+
+// The first `max_read` bytes of the file at `path` (a symbolic link is followed). Only a regular
+// file is opened, and never in a way that can wait: a folder, a FIFO or a device is unreadable
+// without being opened, and so is a file this process may not read.
+FileRead read_file(const std::string& path, std::uintmax_t max_read);
 
 struct FileWrite {
   bool ok = false;
   std::string reason;  // why it failed, in Italian and Latin-1, for a notice
 };
 
-// Writes `bytes` to a new temporary file beside `path` and renames it over `path`, so a failed or
-// interrupted write leaves the old file whole and no temporary file behind. A symbolic link is
-// followed (the file it points at is replaced) and an existing file keeps its permissions.
+// Writes `bytes` over the file at `path`, so that an interruption at any point leaves the old or
+// the new file whole. A symbolic link is followed (the file it points at is written); only a
+// regular file is ever written over.
+//
+// The bytes go to a new temporary file beside the target, created with the target's mode, given
+// its owner and group, flushed to the disk and renamed over it; the folder is flushed after. Where
+// no temporary file can be created there, where it could not keep the owner, or where the target
+// has further hard links, the target is written in place instead, its old bytes kept in memory
+// and put back when the write fails. Temporary files left in the folder by an earlier write that
+// was cut short are removed first.
 FileWrite replace_file(const std::string& path, std::string_view bytes);
+
+// For tests: from now on the new bytes of every write stop, as on a full disk, once `after` of
+// them are in the file; `seen` is then shown the file being written, before it is closed.
+// nullopt ends it.
+void fail_writes_for_tests(std::optional<std::size_t> after,
+                           std::function<void(int fd)> seen = {});
 
 // A path as a notice shows it: Latin-1, one byte per character like every text of the program; a
 // character Latin-1 lacks shows as '?'.

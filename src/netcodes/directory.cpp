@@ -17,6 +17,13 @@ Directory::Directory(ComboBox& centrale, ComboBox& perif, Prompt prompt, Notify 
       my_message_(std::move(my_message)),
       file_data_editor_(std::move(percorsi.file_data_editor)) {}
 
+void Directory::avvio_selettori() {
+  const LetturaDataNet lettura = selettori.avvio();
+  if (lettura.illeggibile() && my_message_) {
+    my_message_(nota_data_net_illeggibile(selettori.file_data, lettura.motivo));
+  }
+}
+
 Form_dati& Directory::editor() {
   if (!editor_) {
     auto svuota = [this] {

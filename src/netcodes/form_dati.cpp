@@ -42,7 +42,10 @@ Form_dati::Form_dati(std::string file_data_path, std::function<void()> svuota,
 }
 
 bool Form_dati::load_data() {
-  if (!leggi_data_net(file_data, tabella)) return false;
+  const LetturaDataNet lettura = leggi_data_net(file_data, tabella);
+  non_letta_ = lettura.illeggibile();
+  if (non_letta_ && my_message) my_message(nota_data_net_illeggibile(file_data, lettura.motivo));
+  if (!lettura.letto()) return false;
   for (int c = 0; c < NUM_CENTRALI; ++c) {
     Txt_c[at(c)].text = tabella.codici_centrali[at(c)].nome;
     txt_c_c[at(c)].text = testo_numerico(tabella.codici_centrali[at(c)].codice);
@@ -84,12 +87,26 @@ void Form_dati::save_matrix() {
   mostra_periferiche(actual_c);
 }
 
-bool Form_dati::save_data() {
-  const FileWrite esito = replace_file(file_data, formato_data_net(tabella));
-  if (!esito.ok && my_message) {
-    my_message("Salvataggio di " + path_for_notice(file_data) +
-               " non avvenuto: " + esito.reason);
+void Form_dati::nota_salvataggio(const std::string& motivo) const {
+  if (my_message) {
+    my_message("Salvataggio di " + path_for_notice(file_data) + " non avvenuto: " + motivo);
   }
+}
+
+bool Form_dati::save_data() {
+  // Writing over a table that could not be read would lose it, so the file is read first.
+  TabellaCodiciRete nel_file;
+  const LetturaDataNet ora = leggi_data_net(file_data, nel_file);
+  if (ora.illeggibile()) {
+    nota_salvataggio("impossibile leggere il file (" + ora.motivo + ")");
+    return false;
+  }
+  if (non_letta_ && ora.letto()) {
+    nota_salvataggio("il file non era stato letto, premere ANNULLA per leggerlo");
+    return false;
+  }
+  const FileWrite esito = replace_file(file_data, formato_data_net(tabella));
+  if (!esito.ok) nota_salvataggio(esito.reason);
   return esito.ok;
 }
 

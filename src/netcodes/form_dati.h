@@ -47,11 +47,13 @@ struct Form_dati {
   std::function<void()> svuota_selettori;
   Notify my_message;
 
-  // Reads data.net; when it is read, the central boxes show it too. True when read.
+  // Reads data.net; when it is read, the central boxes show it too. True when read. A file that
+  // is there but cannot be read gives a notice.
   bool load_data();
   // The commit: every box into the copy, then the right-hand boxes show the chosen station.
   void save_matrix();
-  // The copy into data.net; on failure the notice has been given and false comes back.
+  // The copy into data.net; on failure the notice has been given and false comes back. A file
+  // that cannot be read is never written over, nor one that could not be read into the copy.
   bool save_data();
 
   // The user sets option button c (out-of-range c is ignored).
@@ -68,6 +70,10 @@ struct Form_dati {
  private:
   int opzione_impostata() const;  // first option button set, -1 when none
   void mostra_periferiche(int c);
+  void nota_salvataggio(const std::string& motivo) const;
+
+  // The last read found data.net there but unreadable, so the copy does not hold its table.
+  bool non_letta_ = false;
 
   // What the commits since the last "OK" had to change to keep the file readable back; a
   // station left with a clamped code shows the clamped one, so only "OK" can tell the user.

@@ -62,10 +62,19 @@ void GestionePassword::nota(const std::string& text) const {
 }
 
 bool GestionePassword::leggi_file() {
-  const std::optional<std::string> bytes = read_file_bytes(file_password, 0, kLetturaMassima);
-  const std::optional<std::string> letta = bytes ? password_da_byte(*bytes) : std::nullopt;
+  FileRead file = read_file(file_password, kLetturaMassima);
+  Password.clear();
+  motivo_chiusura_.clear();
+  if (file.unreadable()) {
+    // Taken for "no password yet", it would open the editor to anyone.
+    motivo_chiusura_ = std::move(file.reason);
+    nota("Impossibile leggere " + path_for_notice(file_password) + ": " + motivo_chiusura_ +
+         ". Gestione rete bloccata");
+    return false;
+  }
+  const std::optional<std::string> letta =
+      file.read() ? password_da_byte(file.bytes) : std::nullopt;
   if (!letta) {
-    Password.clear();
     nota(kPasswordDaImpostare);
     return false;
   }
@@ -73,7 +82,13 @@ bool GestionePassword::leggi_file() {
   return true;
 }
 
+bool GestionePassword::aperta() {
+  if (chiusa()) leggi_file();
+  return !chiusa();
+}
+
 void GestionePassword::Cmd_dati_base_Click(const std::function<void()>& mostra_editor) {
+  if (!aperta()) return;
   if (chiedi("Inserisci la password") == Password) {
     if (mostra_editor) mostra_editor();
   } else {
@@ -82,6 +97,7 @@ void GestionePassword::Cmd_dati_base_Click(const std::function<void()>& mostra_e
 }
 
 void GestionePassword::Cmd_change_pw_Click() {
+  if (!aperta()) return;
   if (chiedi("Inserisci la VECCHIA password") != Password) {
     nota(kPasswordErrata);
     return;

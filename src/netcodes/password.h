@@ -41,14 +41,18 @@ class GestionePassword {
   explicit GestionePassword(Prompt prompt = {}, Notify my_message = {},
                             std::string file_password = FILE_PASSWORD);
 
-  // Start-up: Password from the file. A missing, unreadable or empty file leaves Password empty
-  // and invites the user to set one; false then comes back.
+  // Start-up: Password from the file; false when none was read. A missing or empty file leaves
+  // Password empty and invites the user to set one. A file that is there but cannot be read
+  // closes both commands, with a notice naming it and why.
   bool leggi_file();
+  // The file was there but could not be read at the last reading.
+  bool chiusa() const { return !motivo_chiusura_.empty(); }
 
   // "Gestione rete": asks for the password; a match runs `mostra_editor`.
   void Cmd_dati_base_Click(const std::function<void()>& mostra_editor);
   // "Cambia password": old one, then the new one, written to the file. A new password that cannot
   // be scrambled, or a file that cannot be written, gives a notice and keeps the old password.
+  // While closed, each command reads the file again first and goes on only once it could be read.
   void Cmd_change_pw_Click();
 
   std::string Password;
@@ -59,6 +63,9 @@ class GestionePassword {
  private:
   std::string chiedi(const std::string& message) const;
   void nota(const std::string& text) const;
+  bool aperta();
+
+  std::string motivo_chiusura_;
 };
 
 }  // namespace vlt::netcodes

@@ -27,13 +27,14 @@ Selettori::~Selettori() {
   }
 }
 
-void Selettori::avvio() {
-  load_data();
+LetturaDataNet Selettori::avvio() {
+  LetturaDataNet lettura = load_data();
   if (centrale_.list_count() == 0) aggiungi_centrali();
   actual_c = 0;
+  return lettura;
 }
 
-void Selettori::load_data() { leggi_data_net(file_data, tabella); }
+LetturaDataNet Selettori::load_data() { return leggi_data_net(file_data, tabella); }
 
 void Selettori::aggiungi_centrali() {
   for (const voce_rete& v : tabella.codici_centrali) centrale_.add_item(v.nome);

@@ -24,9 +24,10 @@ class Selettori {
   TabellaCodiciRete tabella;
   int actual_c = 0;
 
-  // Start-up: load_data, then the 15 central names into the (empty) central selector.
-  void avvio();
-  void load_data();
+  // Start-up: load_data, then the 15 central names into the (empty) central selector. Says how
+  // the file was read.
+  LetturaDataNet avvio();
+  LetturaDataNet load_data();
   // Rereads the copy and fills whichever selector holds no items; never selects a row or sets a
   // text, so it starts no event handling.
   void update_codice_rete();

@@ -107,13 +107,18 @@ std::optional<TabellaCodiciRete> leggi_tabella(std::string_view bytes) {
   return t;
 }
 
-bool leggi_data_net(const std::string& path, TabellaCodiciRete& tabella) {
-  const std::optional<std::string> bytes = read_file_bytes(path, LUNG_DATA_NET, kLetturaMassima);
-  if (!bytes) return false;
-  std::optional<TabellaCodiciRete> t = leggi_tabella(*bytes);
-  if (!t) return false;
+LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabella) {
+  FileRead file = read_file(path, kLetturaMassima);
+  if (file.unreadable()) return {LetturaDataNet::Esito::illeggibile, std::move(file.reason)};
+  std::optional<TabellaCodiciRete> t;
+  if (file.read()) t = leggi_tabella(file.bytes);
+  if (!t) return {};
   tabella = std::move(*t);
-  return true;
+  return {LetturaDataNet::Esito::letto, {}};
+}
+
+std::string nota_data_net_illeggibile(const std::string& path, const std::string& motivo) {
+  return "Impossibile leggere " + path_for_notice(path) + ": " + motivo;
 }
 
 std::string formato_data_net(const TabellaCodiciRete& tabella) {

@@ -55,9 +55,23 @@ std::string testo_numerico(std::string_view code);
 // LUNG_DATA_NET or hold fewer than 630 values; otherwise every entry in its form after a read.
 std::optional<TabellaCodiciRete> leggi_tabella(std::string_view bytes);
 
-// The file at `path` read into `tabella`; true when it was read. A missing, short or unreadable
-// file leaves `tabella` exactly as it was.
-bool leggi_data_net(const std::string& path, TabellaCodiciRete& tabella);
+struct LetturaDataNet {
+  enum class Esito {
+    letto,
+    non_letto,    // missing, or not a whole table: "OK" may write a whole one
+    illeggibile,  // there but unreadable: `motivo` says why; it must not be written over
+  };
+  Esito esito = Esito::non_letto;
+  std::string motivo;  // Latin-1, for a notice
+  bool letto() const { return esito == Esito::letto; }
+  bool illeggibile() const { return esito == Esito::illeggibile; }
+};
+
+// The file at `path` read into `tabella`. Unless it was read, `tabella` stays exactly as it was.
+LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabella);
+
+// The notice for a data.net that is there but cannot be read.
+std::string nota_data_net_illeggibile(const std::string& path, const std::string& motivo);
 
 // The 630 lines of data.net for a table: always LUNG_DATA_NET bytes, whatever the table holds.
 std::string formato_data_net(const TabellaCodiciRete& tabella);

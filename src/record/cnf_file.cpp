@@ -1,8 +1,5 @@
 #include "record/cnf_file.h"
 
-#include <array>
-#include <cstdio>
-
 #include "form/file_io.h"
 
 namespace vlt::record {
@@ -21,13 +18,6 @@ bool ends_item(std::uint8_t c) { return c == '\r' || c == '\n' || c == ','; }
 std::string bad_item(std::size_t k, const char* what) {
   return "File non valido: valore " + std::to_string(k) + " " + what + ".";
 }
-
-struct FileCloser {
-  std::FILE* f;
-  ~FileCloser() {
-    if (f) std::fclose(f);
-  }
-};
 
 }  // namespace
 
@@ -76,19 +66,17 @@ CnfRead parse_cnf(std::string_view bytes) {
 }
 
 CnfRead read_cnf(const std::string& path) {
+  const FileRead file = read_file(path, kReadLimit);
+  if (file.read()) return parse_cnf(std::string_view(file.bytes));
   CnfRead out;
-  FileCloser file{std::fopen(path.c_str(), "rb")};
-  if (!file.f) {
+  if (!file.unreadable()) {
     out.error = "Impossibile aprire il file.";
-    return out;
+  } else {
+    // A folder, a FIFO or a device holds no configuration.
+    out.error = (file.not_a_file ? "File non valido: " : "Impossibile leggere il file: ") +
+                file.reason + ".";
   }
-  std::array<std::uint8_t, kReadLimit> buf{};
-  const std::size_t got = std::fread(buf.data(), 1, buf.size(), file.f);
-  if (std::ferror(file.f)) {
-    out.error = "Impossibile leggere il file.";
-    return out;
-  }
-  return parse_cnf(std::span<const std::uint8_t>(buf.data(), got));
+  return out;
 }
 
 std::string cnf_text(std::span<const std::uint8_t, kRecordSize> record) {

@@ -135,7 +135,7 @@ TEST_F(EditorFixture, CommitForms) {
     const std::string bytes = read_bytes(path);
     EXPECT_EQ(bytes.substr(33 * 6 + 25, 5), c.line);
     TabellaCodiciRete back;
-    ASSERT_TRUE(leggi_data_net(path, back));
+    ASSERT_TRUE(leggi_data_net(path, back).letto());
     EXPECT_EQ(back.codici_centrali[6].nome, c.nome);
     EXPECT_EQ(number_of(back.codici_centrali[6].codice), number_of(c.codice));
     EXPECT_EQ(back.codici_periferiche[0][11], expected);
@@ -273,6 +273,7 @@ TEST_F(EditorFixture, AFileThatCannotBeWrittenGivesANoticeAndLosesNothing) {
   auto f = create();
   f->show();
   f->Txt_c[0].text = "New name";
+  notices.clear();
   f->cmd_ok_Click();
 
   ASSERT_EQ(notices.size(), 1u);
@@ -290,9 +291,11 @@ TEST_F(EditorFixture, AFileThatCannotBeWrittenGivesANoticeAndLosesNothing) {
   notices.clear();
   Form_dati g((accented / "data.net").string(), {},
               [this](const std::string& m) { notices.push_back(m); });
+  notices.clear();
   g.cmd_ok_Click();
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_NE(notices[0].find("/citt\xE0/data.net non avvenuto: al suo posto c'\xE8 una cartella"),
+  EXPECT_NE(notices[0].find("/citt\xE0/data.net non avvenuto: impossibile leggere il file (\xE8 "
+                            "una cartella)"),
             std::string::npos)
       << notices[0];
 }

@@ -55,7 +55,7 @@ TEST(DataNetFile, WrittenTableReadsBackValueForValue) {
   EXPECT_EQ(dir.count(), 1u) << "no temporary file is left behind";
 
   TabellaCodiciRete back;
-  ASSERT_TRUE(leggi_data_net(dir.file("data.net"), back));
+  ASSERT_TRUE(leggi_data_net(dir.file("data.net"), back).letto());
   EXPECT_EQ(back, t);
 }
 
@@ -79,7 +79,7 @@ TEST(DataNetFile, OnlyAFileOfAtLeastTheFullLengthIsRead) {
     write_bytes(dir.file("data.net"), c.bytes);
     TabellaCodiciRete copy;
     copy.codici_centrali[0].nome = "held before";
-    EXPECT_EQ(leggi_data_net(dir.file("data.net"), copy), c.read);
+    EXPECT_EQ(leggi_data_net(dir.file("data.net"), copy).letto(), c.read);
     if (c.read) {
       EXPECT_EQ(copy, sample_table());
     } else {
@@ -87,7 +87,7 @@ TEST(DataNetFile, OnlyAFileOfAtLeastTheFullLengthIsRead) {
     }
   }
   TabellaCodiciRete untouched = sample_table();
-  EXPECT_FALSE(leggi_data_net(dir.file("missing.net"), untouched));
+  EXPECT_FALSE(leggi_data_net(dir.file("missing.net"), untouched).letto());
   EXPECT_EQ(untouched, sample_table());
 }
 

@@ -1,13 +1,12 @@
 #include "record/cnf_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "../file_states.h"
 #include "record_fixtures.h"
 
 namespace vlt::record {
@@ -165,27 +164,6 @@ TEST(CnfFile, AFailedWriteSaysWhyAndLeavesTheFolderAsItWas) {
   EXPECT_EQ(dir.entries(), 1u);
 }
 
-// A limit on the size of files this process writes makes the write itself fail part-way, as a
-// full disk would; it bites for every user, root included.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = saved_;
-    lower.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*old_handler_)(int) = nullptr;
-};
-
 TEST(CnfFile, AWriteFailingPartWayLeavesTheExistingFileWhole) {
   TempDir dir;
   const std::string path = dir.file("prova.cnf");
@@ -193,7 +171,7 @@ TEST(CnfFile, AWriteFailingPartWayLeavesTheExistingFileWhole) {
   put(path, previous);
   std::string error;
   {
-    FileSizeLimit limit(100);
+    file_states::FileSizeLimit limit(100);
     error = write_cnf(path, example_record());
   }
   EXPECT_EQ(error.rfind("Salvataggio non riuscito: ", 0), 0u) << error;
@@ -201,12 +179,65 @@ TEST(CnfFile, AWriteFailingPartWayLeavesTheExistingFileWhole) {
   EXPECT_EQ(dir.entries(), 1u);
 }
 
-TEST(CnfFile, ReadFailuresAreReported) {
+// A .cnf in each state a desk may leave it in: what opening it says, then what a save over it
+// says and leaves. Nothing is ever left worse than it was, and nothing makes the reader wait.
+TEST(CnfFile, EveryStateOfAFileOpensAndSavesSafely) {
+  namespace st = file_states;
+  const std::string valid = lines(example_values());
+  std::vector<int> fewer = example_values();
+  fewer.pop_back();
+  const bool dropped = st::checker().dropped;
+  struct Case {
+    st::State state;
+    std::string bytes;
+    std::string opened;  // the open command's notice, empty when the file opens
+    std::string saved;   // the save command's notice, empty when it is written
+  };
+  const Case cases[] = {
+      {st::State::missing, "", "Impossibile aprire il file.", ""},
+      {st::State::empty, "", "File non valido: vuoto.", ""},
+      {st::State::bytes, lines(fewer), "File non valido: solo 56 valori.", ""},
+      {st::State::bytes, "abc\r\n", "File non valido: valore 1 non valido.", ""},
+      {st::State::bytes, valid, "", ""},
+      {st::State::link, valid, "", ""},
+      // Root's own file in the user's folder is not given away; the user may write his own.
+      {st::State::unreadable, valid, "Impossibile leggere il file: accesso negato.",
+       dropped ? "Salvataggio non riuscito: accesso negato." : ""},
+      {st::State::folder, "", "File non valido: \xE8 una cartella.",
+       "Salvataggio non riuscito: al suo posto c'\xE8 una cartella."},
+      {st::State::fifo, "", "File non valido: non \xE8 un file ordinario.",
+       "Salvataggio non riuscito: non \xE8 un file ordinario."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(st::name_of(c.state)) + ", " + std::to_string(c.bytes.size()) +
+                 " bytes");
+    TempDir dir;
+    st::give(dir.path().string());
+    const std::string path = dir.file("prova.cnf");
+    st::make(path, c.state, c.bytes);
+    const std::string written = c.state == st::State::link ? path + ".vero" : path;
+    const st::Seen before = st::seen(written);
+
+    EXPECT_EQ(st::as_checker([&path] {
+                const std::string opened = read_cnf(path).error;
+                return opened + "|" + write_cnf(path, example_record());
+              }),
+              c.opened + "|" + c.saved);
+
+    const st::Seen after = st::seen(written);
+    if (c.saved.empty()) {
+      EXPECT_EQ(after.bytes, cnf_text(example_record()));
+      EXPECT_EQ(after.uid, before.kind == "none" ? st::checker().uid : before.uid);
+      EXPECT_EQ(after.mode, before.kind == "none" ? st::new_file_mode() : before.mode);
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(st::temporaries(dir.path()), 0u);
+  }
+  EXPECT_EQ(read_cnf("/dev/zero").error, "File non valido: non \xE8 un file ordinario.");
   TempDir dir;
-  EXPECT_EQ(read_cnf(dir.file("none.cnf")).error, "Impossibile aprire il file.");
-  EXPECT_EQ(read_cnf(dir.path().string()).error, "Impossibile leggere il file.");
   const std::string big = dir.file("big.cnf");
-  put(big, lines(example_values()) + std::string(4 << 20, 'x'));
+  put(big, valid + std::string(4 << 20, 'x'));
   EXPECT_TRUE(read_cnf(big).ok());  // only the beginning is read
 }
 
