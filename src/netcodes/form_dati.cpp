@@ -87,6 +87,16 @@ void Form_dati::save_matrix() {
   mostra_periferiche(actual_c);
 }
 
+void Form_dati::mostra_centrali_adattate() {
+  for (int c = 0; c < NUM_CENTRALI; ++c) {
+    const voce_rete& v = tabella.codici_centrali[at(c)];
+    // The decoder looks codes up in these boxes, so each must hold the code that was stored.
+    if (!(number_of(txt_c_c[at(c)].text) == number_of(v.codice))) txt_c_c[at(c)].text = v.codice;
+    // Blanks aside, the user's own text stays.
+    if (trim_blanks(Txt_c[at(c)].text) != trim_blanks(v.nome)) Txt_c[at(c)].text = v.nome;
+  }
+}
+
 void Form_dati::nota_salvataggio(const std::string& motivo) const {
   if (my_message) {
     my_message("Salvataggio di " + path_for_notice(file_data) + " non avvenuto: " + motivo);
@@ -118,6 +128,7 @@ void Form_dati::Opt_c_Click(int c) {
 
 void Form_dati::cmd_ok_Click() {
   save_matrix();
+  mostra_centrali_adattate();
   if (!save_data()) return;
   hide();
   if (svuota_selettori) svuota_selettori();

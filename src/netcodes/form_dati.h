@@ -58,8 +58,9 @@ struct Form_dati {
 
   // The user sets option button c (out-of-range c is ignored).
   void Opt_c_Click(int c);
-  // "OK": commit, write, hide, empty the selectors. A failed write gives a notice and keeps the
-  // window shown, so nothing is lost and "OK" can be tried again.
+  // "OK": commit, write, hide, empty the selectors. A central box whose value the commit had to
+  // change shows the stored one. A failed write gives a notice and keeps the window shown, so
+  // nothing is lost and "OK" can be tried again.
   void cmd_ok_Click();
   // "ANNULLA": read data.net again, show the chosen station, hide.
   void Cmd_annulla_Click();
@@ -70,6 +71,7 @@ struct Form_dati {
  private:
   int opzione_impostata() const;  // first option button set, -1 when none
   void mostra_periferiche(int c);
+  void mostra_centrali_adattate();
   void nota_salvataggio(const std::string& motivo) const;
 
   // The last read found data.net there but unreadable, so the copy does not hold its table.

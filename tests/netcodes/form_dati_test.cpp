@@ -129,8 +129,9 @@ TEST_F(EditorFixture, CommitForms) {
     const voce_rete expected{c.nome, c.codice};
     EXPECT_EQ(f->tabella.codici_centrali[6], expected);
     EXPECT_EQ(f->tabella.codici_periferiche[0][11], expected);
-    // The central boxes keep the user's text; the right-hand ones show what was stored.
-    EXPECT_EQ(f->txt_c_c[6].text, c.box);
+    // A central code box keeps the user's text when it is worth the code stored; the right-hand
+    // ones show what was stored.
+    EXPECT_EQ(f->txt_c_c[6].text, number_of(c.box) == number_of(c.codice) ? c.box : c.codice);
     EXPECT_EQ(f->Txt_c_r[11].text, right_fit(c.codice, 5));
     const std::string bytes = read_bytes(path);
     EXPECT_EQ(bytes.substr(33 * 6 + 25, 5), c.line);
@@ -153,6 +154,33 @@ TEST_F(EditorFixture, AdjustedValuesAreNoticedAtOk) {
   f->cmd_ok_Click();
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_EQ(notices[1], "Virgolette dei nomi sostituite da apostrofi");
+}
+
+// The decoder looks central codes up in the boxes, so after "OK" each shows what was stored.
+TEST_F(EditorFixture, AfterOkEveryCentralBoxShowsTheValueStored) {
+  struct Case {
+    std::string code_box, code_shown;
+    std::string name_box, name_shown;
+  };
+  const std::string quoted = "Sala \"B\"";
+  const Case cases[] = {
+      {"40000", "32767", quoted, right_fit("Sala 'B'", 20)},
+      {"-12345", "-9999", std::string(25, 'N'), std::string(20, 'N')},
+      {"2.5", "2", "  Nord  ", "  Nord  "},  // blanks aside, the user's own text stays
+      {"12abc", "12abc", "Sud", "Sud"},      // the same number: the box keeps its text
+      {"", "", "", ""},
+  };
+  auto f = create();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    f->txt_c_c[i].text = cases[i].code_box;
+    f->Txt_c[i].text = cases[i].name_box;
+  }
+  f->cmd_ok_Click();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].code_box);
+    EXPECT_EQ(f->txt_c_c[i].text, cases[i].code_shown);
+    EXPECT_EQ(f->Txt_c[i].text, cases[i].name_shown);
+  }
 }
 
 // A code clamped by an earlier commit (a change of station, the decoder's commit) is shown
