@@ -20,7 +20,7 @@ Directory::Directory(ComboBox& centrale, ComboBox& perif, Prompt prompt, Notify 
 void Directory::avvio_selettori() {
   const LetturaDataNet lettura = selettori.avvio();
   if (lettura.illeggibile() && my_message_) {
-    my_message_(nota_data_net_illeggibile(selettori.file_data, lettura.motivo));
+    my_message_(nota_file_illeggibile(selettori.file_data, lettura.motivo));
   }
 }
 

@@ -44,7 +44,7 @@ Form_dati::Form_dati(std::string file_data_path, std::function<void()> svuota,
 bool Form_dati::load_data() {
   const LetturaDataNet lettura = leggi_data_net(file_data, tabella);
   non_letta_ = lettura.illeggibile();
-  if (non_letta_ && my_message) my_message(nota_data_net_illeggibile(file_data, lettura.motivo));
+  if (non_letta_ && my_message) my_message(nota_file_illeggibile(file_data, lettura.motivo));
   if (!lettura.letto()) return false;
   for (int c = 0; c < NUM_CENTRALI; ++c) {
     Txt_c[at(c)].text = tabella.codici_centrali[at(c)].nome;

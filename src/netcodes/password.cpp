@@ -68,8 +68,7 @@ bool GestionePassword::leggi_file() {
   if (file.unreadable()) {
     // Taken for "no password yet", it would open the editor to anyone.
     motivo_chiusura_ = std::move(file.reason);
-    nota("Impossibile leggere " + path_for_notice(file_password) + ": " + motivo_chiusura_ +
-         ". Gestione rete bloccata");
+    nota(nota_file_illeggibile(file_password, motivo_chiusura_) + ". Gestione rete bloccata");
     return false;
   }
   const std::optional<std::string> letta =

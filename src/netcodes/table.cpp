@@ -117,7 +117,7 @@ LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabell
   return {LetturaDataNet::Esito::letto, {}};
 }
 
-std::string nota_data_net_illeggibile(const std::string& path, const std::string& motivo) {
+std::string nota_file_illeggibile(const std::string& path, const std::string& motivo) {
   return "Impossibile leggere " + path_for_notice(path) + ": " + motivo;
 }
 

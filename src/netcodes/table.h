@@ -70,8 +70,8 @@ struct LetturaDataNet {
 // The file at `path` read into `tabella`. Unless it was read, `tabella` stays exactly as it was.
 LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabella);
 
-// The notice for a data.net that is there but cannot be read.
-std::string nota_data_net_illeggibile(const std::string& path, const std::string& motivo);
+// The notice for a file of the directory that is there but cannot be read.
+std::string nota_file_illeggibile(const std::string& path, const std::string& motivo);
 
 // The 630 lines of data.net for a table: always LUNG_DATA_NET bytes, whatever the table holds.
 std::string formato_data_net(const TabellaCodiciRete& tabella);
