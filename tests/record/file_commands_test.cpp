@@ -106,6 +106,7 @@ TEST_F(FileCommandsTest, OpenOfWhatIsNotAConfigurationSaysSoAndKeepsTheWindow) {
   }
   paths.emplace_back("a missing file", dir.file("missing.cnf"));
   paths.emplace_back("a folder", dir.file("folder.cnf"));
+  paths.emplace_back("a device", "/dev/zero");
 
   testing::set_example(w);
   w.cfg.dati_rec = kExamplePacket;
