@@ -299,7 +299,8 @@ TEST_F(Folder, ASaveIsOnTheDiskBeforeAndAfterItsRename) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   const std::string log = file("trace");
   put(file("data.net"), "old");
-  const std::string command = "VLT_SAVE_FOLDER=" + dir.string() +
+  // The leak checker of a sanitized build cannot run under a tracer.
+  const std::string command = "VLT_SAVE_FOLDER=" + dir.string() + " ASAN_OPTIONS=detect_leaks=0" +
                               " strace -f -e trace=openat,fsync,rename -o " + log + " " +
                               fs::read_symlink("/proc/self/exe").string() +
                               " --gtest_filter=Folder.ASaveIsOnTheDiskBeforeAndAfterItsRename"
