@@ -47,6 +47,7 @@ class Builder {
     auto* w = new QCheckBox(caption, parent);
     setup(w, name, r, caption, tip);
     w->setFont(font);
+    grow_to_fit(w);
     b_.bind(m, w);
     return w;
   }

@@ -22,13 +22,13 @@ void channel_frame(Builder& ui, QGroupBox* g, int ch, TextBox& rx, TextBox& tx) 
   const std::string n = std::to_string(ch);
   place_label(g, QStringLiteral("RX"), {8, 24, 20, 16}, arial(9));
   ui.text(g, ("Txt_rx" + n).c_str(), rx, {28, 20, 64, 20}, caption + QStringLiteral(" RX"));
-  place_label(g, QStringLiteral("Mhz"), {96, 24, 30, 16}, arial(9));
+  place_label(g, QStringLiteral("Mhz"), {96, 24, 28, 16}, arial(9));
   place_label(g, QStringLiteral("TX"), {8, 54, 20, 16}, arial(9));
   ui.text(g, ("Txt_tx" + n).c_str(), tx, {28, 50, 64, 20}, caption + QStringLiteral(" TX"));
-  place_label(g, QStringLiteral("Mhz"), {96, 54, 30, 16}, arial(9));
-  QGroupBox* range = place_frame(g, QStringLiteral("Range freq."), {130, 14, 92, 86});
-  place_label(range, QStringLiteral("150 - 174 Mhz"), {6, 24, 84, 16}, arial(9));
-  place_label(range, QStringLiteral("400 - 470 Mhz"), {6, 52, 84, 16}, arial(9));
+  place_label(g, QStringLiteral("Mhz"), {96, 54, 28, 16}, arial(9));
+  QGroupBox* range = place_frame(g, QStringLiteral("Range freq."), {126, 14, 90, 86});
+  place_label(range, QStringLiteral("150 - 174 Mhz"), {6, 24, 82, 16}, arial(9));
+  place_label(range, QStringLiteral("400 - 470 Mhz"), {6, 52, 82, 16}, arial(9));
 }
 
 // A frame holding one option pair, the on option above the off one.
@@ -94,45 +94,47 @@ void MainWindow::build() {
   logo->setAccessibleName(QStringLiteral("VELTRANIS"));
 
   // First row: protocol, the two channels, the peripheral.
-  QGroupBox* prot = place_frame(this, QStringLiteral("Protocollo"), {4, 68, 104, 46});
-  ui.list(prot, "Cmb_protocollo", m.Cmb_protocollo, {6, 18, 92, 22}, QStringLiteral("Protocollo"));
+  // The protocol frame is as wide as "Non selezionato" needs; the frames beside it give way.
+  QGroupBox* prot = place_frame(this, QStringLiteral("Protocollo"), {4, 68, 127, 46});
+  ui.list(prot, "Cmb_protocollo", m.Cmb_protocollo, {6, 18, 115, 22}, QStringLiteral("Protocollo"));
 
-  channel_frame(ui, place_frame(this, QStringLiteral("Frequenze Ch1"), {112, 4, 230, 110}), 1,
+  channel_frame(ui, place_frame(this, QStringLiteral("Frequenze Ch1"), {135, 4, 222, 110}), 1,
                 m.Txt_rx1, m.Txt_tx1);
-  QGroupBox* ch2 = place_frame(this, {}, {346, 4, 230, 110}, "Frm_req_ch2");
+  QGroupBox* ch2 = place_frame(this, {}, {361, 4, 222, 110}, "Frm_req_ch2");
   binding_.bind(m.Frm_req_ch2, ch2);
   channel_frame(ui, ch2, 2, m.Txt_rx2, m.Txt_tx2);
 
-  QGroupBox* per = place_frame(this, QStringLiteral("Periferica"), {580, 4, 125, 110});
+  QGroupBox* per = place_frame(this, QStringLiteral("Periferica"), {587, 4, 118, 110});
   place_label(per, QStringLiteral("Codice:"), {6, 24, 46, 16}, arial(9));
-  ui.text(per, "Txt_cod_periferica", m.Txt_cod_periferica, {52, 20, 66, 20},
+  ui.text(per, "Txt_cod_periferica", m.Txt_cod_periferica, {52, 20, 59, 20},
           QStringLiteral("Periferica Codice"));
   ui.label(per, "Lbl_min_range", m.Lbl_min_range, {52, 46, 20, 16});
-  ui.label(per, "Lbl_range_periferica", m.Lbl_range_periferica, {72, 46, 48, 16});
+  ui.label(per, "Lbl_range_periferica", m.Lbl_range_periferica, {72, 46, 41, 16});
   place_label(per, QStringLiteral("Veltranis - "), {6, 74, 64, 16}, arial(9));
-  ui.label(per, "Lbl_tipo_periferica", m.Lbl_tipo_periferica, {70, 74, 50, 16});
+  ui.label(per, "Lbl_tipo_periferica", m.Lbl_tipo_periferica, {70, 74, 43, 16});
 
-  // Second row: the option pairs and their values.
-  QGroupBox* rep = pair_frame(ui, this, "Funzione Rep.", {4, 118, 150, 104},
+  // Second row: the option pairs and their values. "Tempi aggancio" and "TX per mancanza rete"
+  // are as wide as their longest texts need.
+  QGroupBox* rep = pair_frame(ui, this, "Funzione Rep.", {4, 118, 140, 104},
                               {"Opt_rep_attivata", m.Opt_rep_attivata, "Attivata"},
                               {"Opt_rep_disattivata", m.Opt_rep_disattivata, "Disattivata"}, 20);
-  ui.label(rep, "Lbl_cod_rep_mono", m.Lbl_cod_rep_mono, {8, 60, 130, 16});
+  ui.label(rep, "Lbl_cod_rep_mono", m.Lbl_cod_rep_mono, {8, 60, 124, 16});
   ui.text(rep, "Txt_codice_rep", m.Txt_codice_rep, {8, 78, 56, 20},
           QStringLiteral("Codice Rep. mono."));
-  place_label(rep, QStringLiteral("0 - 255"), {70, 82, 70, 16}, arial(9));
+  place_label(rep, QStringLiteral("0 - 255"), {70, 82, 62, 16}, arial(9));
 
-  pair_frame(ui, this, "Out 7 su NO-risposta", {158, 118, 134, 58},
+  pair_frame(ui, this, "Out 7 su NO-risposta", {148, 118, 134, 58},
              {"Opt_out7_attivata", m.Opt_out7_attivata, "Attivata"},
              {"Opt_out7_disattivata", m.Opt_out7_disattivata, "Disattivata"}, 18);
 
-  QGroupBox* rit = place_frame(this, QStringLiteral("Ritardo aggancio rip."), {158, 180, 134, 42});
+  QGroupBox* rit = place_frame(this, QStringLiteral("Ritardo aggancio rip."), {148, 180, 134, 42});
   ui.text(rit, "Txt_rit_aggancio", m.Txt_rit_aggancio, {8, 18, 40, 20},
           QStringLiteral("Ritardo aggancio rip. S"));
   place_label(rit, QStringLiteral("S"), {52, 20, 10, 16}, arial(9));
   place_label(rit, QStringLiteral("0.2 - 2 sec"), {66, 20, 64, 16}, arial(9));
 
   QGroupBox* tempi =
-      pair_frame(ui, this, "Tempi aggancio", {296, 118, 150, 104},
+      pair_frame(ui, this, "Tempi aggancio", {286, 118, 156, 104},
                  {"Opt_riduzione_abilitata", m.Opt_riduzione_abilitata, "Riduzione abilitata"},
                  {"Opt_riduzione_disabilitata", m.Opt_riduzione_disabilitata,
                   "Riduzione disabilitata"},
@@ -140,18 +142,18 @@ void MainWindow::build() {
   ui.check(tempi, "Check1", m.Check1, QStringLiteral("Eco Finale"), {8, 70, 138, 18},
            QStringLiteral("Esclude Echo su spontanea e att.uscite su protocollo DWQ-Meridan-kzt61"));
 
-  pair_frame(ui, this, "TX su doppio Ch.", {450, 118, 124, 58},
+  pair_frame(ui, this, "TX su doppio Ch.", {446, 118, 124, 58},
              {"Opt_tx_doppio_abilitata", m.Opt_tx_doppio_abilitata, "Abilitata"},
              {"Opt_tx_doppio_disabilitata", m.Opt_tx_doppio_disabilitata, "Disabilitata"}, 18);
 
-  QGroupBox* indice = place_frame(this, {}, {450, 180, 124, 42}, "Frm_indice_princ");
+  QGroupBox* indice = place_frame(this, {}, {446, 180, 124, 42}, "Frm_indice_princ");
   binding_.bind(m.Frm_indice_princ, indice);
   ui.text(indice, "Txt_indice_can_princ", m.Txt_indice_can_princ, {8, 18, 30, 20},
           QStringLiteral("Indice ch principale"));
   place_label(indice, QStringLiteral("1 / 2 / 3 / 4"), {42, 20, 78, 16}, arial(9));
 
   QGroupBox* rete = pair_frame(
-      ui, this, "TX per mancanza rete", {578, 118, 127, 104},
+      ui, this, "TX per mancanza rete", {574, 118, 131, 104},
       {"Opt_tx_mancanza_rete_abilitata", m.Opt_tx_mancanza_rete_abilitata, "Abilitata"},
       {"Opt_tx_mancanza_rete_disabilitata", m.Opt_tx_mancanza_rete_disabilitata, "Disabilitata"},
       20);

@@ -160,6 +160,7 @@ EditorWindow::EditorWindow(netcodes::Form_dati& m, BindingHub& hub)
     opt->setObjectName(QStringLiteral("Opt_c%1").arg(c));
     opt->setGeometry(twips(120, top, 195, 255));
     opt->setAccessibleName(who);
+    grow_to_fit(opt);  // the platform's indicator is a pixel wider than the design place
     binding_.bind(m.Opt_c[i], opt, [&m, c] { m.Opt_c_Click(c); });
     entry_row(ui, centrali, c, "Txt_c", m.Txt_c[i], twips(420, top, c < 3 ? 3195 : 3200, 285),
               "txt_c_c", m.txt_c_c[i], twips(3720, top, 855, 285), who);

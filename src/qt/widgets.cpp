@@ -79,7 +79,7 @@ void FaceButton::paintEvent(QPaintEvent*) {
   const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
   p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                            QPalette::ButtonText));
-  p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption.trimmed());
+  p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 
 namespace {
@@ -139,6 +139,11 @@ QGroupBox* place_frame(QWidget* parent, const QString& title, QRect r, const cha
 void set_caption_colour(QGroupBox* frame, const QColor& c) {
   frame->setProperty(kCaptionColour, c);
   frame->update();
+}
+
+void grow_to_fit(QWidget* w) {
+  const int need = w->sizeHint().width();
+  if (need > w->width()) w->resize(need, w->height());
 }
 
 void place_client_area(QWidget* window, QRect r) {

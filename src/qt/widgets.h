@@ -38,6 +38,8 @@ QLabel* place_label(QWidget* parent, const QString& text, QRect r, const QFont& 
 QGroupBox* place_frame(QWidget* parent, const QString& title, QRect r, const char* name = nullptr);
 // The colour of a frame's caption alone; the controls inside keep theirs.
 void set_caption_colour(QGroupBox* frame, const QColor& c);
+// Widens `w` to the width its caption needs where its place is too narrow for it; never narrows.
+void grow_to_fit(QWidget* w);
 // A window of fixed size whose client area, not its frame, lies at `r` on the screen.
 void place_client_area(QWidget* window, QRect r);
 FaceButton* place_button(QWidget* parent, const char* name, QRect r, const QFont& font);

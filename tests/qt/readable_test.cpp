@@ -2,7 +2,13 @@
 // whole, notices in sight, and edits from any input reaching the models.
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,5 +320,112 @@ TEST_F(Readable, LongNoticesShowWhole) {
   form->my_message("Ricevuto NAK");
   EXPECT_EQ(mess.size(), QSize(644, 45));
 }
+}  // namespace
+}  // namespace vlt::qt
+
+namespace vlt::qt {
+namespace {
+
+// The width a text takes as drawn: its advance, or its ink where an italic leans past it.
+int text_width(const QFont& font, const QString& text) {
+  const QFontMetrics fm(font);
+  return std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1);
+}
+
+// Where a text box draws its text.
+int text_room(const QLineEdit* e) {
+  QStyleOptionFrame o;
+  o.initFrom(e);
+  o.rect = e->rect();
+  o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+  const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+  const QMargins m = e->textMargins();
+  return r.width() - m.left() - m.right() - 2 * 2 - 1;  // Qt's own margin each side, the cursor
+}
+
+// Every caption and list text of `window` measured against its control with the font metrics of
+// the font it is drawn in. `also` holds the texts a control shows at other times.
+std::vector<std::string> misfits(QWidget* window,
+                                 const std::map<QString, std::vector<QString>>& also) {
+  std::vector<std::string> out;
+  const auto check = [&out](const QWidget* w, const QString& text, int need, int room) {
+    if (need > room)
+      out.push_back(w->objectName().toStdString() + " \"" + text.toStdString() + "\": needs " +
+                    std::to_string(need) + " px, has " + std::to_string(room));
+  };
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    std::vector<QString> texts;
+    if (auto it = also.find(w->objectName()); it != also.end()) texts = it->second;
+    const QFontMetrics fm(w->font());
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+      // The caption starts 6 px in and keeps as far from the right-hand corner.
+      if (!g->title().isEmpty()) check(g, g->title(), 6 + text_width(g->font(), g->title()) + 6, g->width());
+    } else if (auto* b = qobject_cast<FaceButton*>(w)) {
+      QStyleOptionButton o;
+      o.initFrom(b);
+      const QRect area = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+      const QRect need = fm.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, b->text());
+      check(b, b->text(), need.width(), area.width());
+      check(b, b->text() + " (height)", need.height(), area.height());
+    } else if (auto* c = qobject_cast<QAbstractButton*>(w)) {
+      check(c, c->text(), c->sizeHint().width(), c->width());
+      check(c, c->text() + " (height)", fm.height(), c->height());
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < list->count(); ++i) texts.push_back(list->itemText(i));
+      texts.push_back(list->currentText());
+      for (const QString& t : texts) check(list, t, text_width(list->font(), t), text_room(list->lineEdit()));
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      if (qobject_cast<QComboBox*>(e->parentWidget())) continue;
+      texts.push_back(e->text());
+      for (const QString& t : texts) check(e, t, text_width(e->font(), t), text_room(e));
+    } else if (auto* l = qobject_cast<QLabel*>(w); l && !qobject_cast<WrapLabel*>(l)) {
+      if (!l->pixmap().isNull()) continue;
+      texts.push_back(l->text());
+      const QRect r = l->contentsRect();
+      for (const QString& t : texts) {
+        check(l, t, text_width(l->font(), t), r.width());
+        check(l, t + " (height)", fm.height(), r.height());
+      }
+    }
+  }
+  return out;
+}
+
+// Every caption and list text of every window shows whole at 96 dpi with the windows' fonts.
+TEST_F(Readable, EveryCaptionAndListTextFits) {
+  write_password("segreto");
+  start();
+  ASSERT_NE(face->splash(), nullptr);
+  const std::map<QString, std::vector<QString>> none;
+  EXPECT_EQ(misfits(face->splash(), none), std::vector<std::string>{}) << "splash";
+  start_shown();
+  form->w.fill_protocol_list("Q/QV");  // its rows, whichever model
+  const std::map<QString, std::vector<QString>> main_texts = {
+      {"Lbl_stato", {q("non connessa"), q("non attiva"), q("in attesa..."), q("attiva"), q("programma")}},
+      {"Lbl_tipo_periferica", {q("  ---"), q("QX"), q("Q/QV")}},
+      {"Lbl_range_periferica", {q("---"), q("4095"), q("99999")}},
+      {"Cmb_protocollo", {q("Non selezionato"), q("MERIDAN"), q("KZT 61"), q("DWQ"), q("KZT 62"), q("KZT 63"), q("RV 700")}},
+      {"Cmb_cod_rete_centrale", {q("Non trovato"), q("non associato")}},
+      {"Cmb_cod_rete_perif", {q("Non associato"), q("non associato")}},
+      {"Txt_codice_errore", {q("Nessuno"), q("Errore per parametri non corretti"), q("Errore in fase di autodiagnosi"), q("Errore freq. di prova  TX")}},
+  };
+  face->refresh();
+  EXPECT_EQ(misfits(&face->main_window(), main_texts), std::vector<std::string>{}) << "main window";
+  form->my_message("mess");
+  form->Form_ok.show();
+  EXPECT_EQ(misfits(&face->popup(), none), std::vector<std::string>{}) << "popup";
+  typed = "segreto";
+  QTest::mouseClick(find<QPushButton>("Cmd_dati_base"), Qt::LeftButton);
+  ASSERT_NE(face->editor(), nullptr);
+  EXPECT_EQ(misfits(face->editor(), none), std::vector<std::string>{}) << "editor";
+
+  // A caption is drawn as it is, its leading blanks included.
+  auto* open = find<QPushButton>("Cmd_open_report");
+  ASSERT_EQ(open->text(), q("  Apri  configurazione"));
+  const QImage as_is = open->grab().toImage();
+  open->setText(open->text().trimmed());
+  EXPECT_NE(open->grab().toImage(), as_is);
+}
+
 }  // namespace
 }  // namespace vlt::qt
