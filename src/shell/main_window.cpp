@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "record/decoder.h"
 #include "record/encoder.h"
@@ -91,6 +92,15 @@ void Form_principale::Form_titolo_Cmd_OK_Click() {
   splash.reset();
   visible_ = true;
   windows_changed();
+  for (const std::string& m : std::exchange(held_notices_, {})) Frm_mess.my_message(m);
+}
+
+void Form_principale::my_message(std::string_view messaggio) {
+  if (splash && !visible_) {
+    held_notices_.emplace_back(messaggio);
+    return;
+  }
+  Frm_mess.my_message(messaggio);
 }
 
 void Form_principale::Cmd_reset_Click() {

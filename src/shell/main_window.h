@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "form/clock.h"
 #include "form/controls.h"
@@ -90,8 +91,9 @@ class Form_principale {
   void Cmd_dati_base_Click();         // "Gestione rete"
   void Cmd_change_pw_Click();         // "Cambia password"
 
-  // Every notice of the program.
-  void my_message(std::string_view messaggio) { Frm_mess.my_message(messaggio); }
+  // Every notice of the program. One given while the splash is up (start-up's) waits until the
+  // main window shows, since it speaks of that window.
+  void my_message(std::string_view messaggio);
 
   bool visible() const { return visible_; }
   bool ended() const { return ended_; }
@@ -126,6 +128,7 @@ class Form_principale {
   bool loaded_ = false;
   bool visible_ = false;
   bool ended_ = false;
+  std::vector<std::string> held_notices_;
 
   void windows_changed();
   Notify notifier() {

@@ -429,3 +429,22 @@ TEST_F(Readable, EveryCaptionAndListTextFits) {
 
 }  // namespace
 }  // namespace vlt::qt
+
+namespace vlt::qt {
+namespace {
+
+// A first start (no veltr.net): the notice about the password shows with the main window, where
+// "Cambia password" is, not over the splash.
+TEST_F(Readable, FirstStartNoticeShowsWithTheMainWindow) {
+  start();
+  ASSERT_NE(face->splash(), nullptr);
+  EXPECT_FALSE(face->message_window().isVisible());
+  QTest::mouseClick(face->splash()->findChild<QPushButton*>(q("Cmd_OK")), Qt::LeftButton);
+  EXPECT_TRUE(face->main_window().isVisible());
+  ASSERT_TRUE(face->message_window().isVisible());
+  EXPECT_EQ(face->message_window().findChild<QLabel*>(q("Lbl_mess"))->text(),
+            to_qstring(netcodes::kPasswordDaImpostare));
+}
+
+}  // namespace
+}  // namespace vlt::qt

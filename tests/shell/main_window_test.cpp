@@ -196,6 +196,22 @@ TEST_F(Program, StartUpWithoutAPasswordFileGoesOn) {
   EXPECT_TRUE(p.splash && p.splash->visible);
   EXPECT_EQ(p.w.Cmb_cod_rete_centrale.items()[0], central_name(0));
   EXPECT_EQ(p.w.stato, link::kDisconnessa);
+
+  // The notice names a button of the main window, so it waits for that window to show, however
+  // long the splash stays up, and then shows its full 3 seconds.
+  clock.run_for(10000);
+  EXPECT_FALSE(p.Frm_mess.visible());
+  p.Form_titolo_Cmd_OK_Click();
+  ASSERT_TRUE(p.visible());
+  EXPECT_TRUE(p.Frm_mess.visible());
+  EXPECT_EQ(p.Frm_mess.text(), netcodes::kPasswordDaImpostare);
+  clock.run_for(2999);
+  EXPECT_TRUE(p.Frm_mess.visible());
+  clock.run_for(1);
+  EXPECT_FALSE(p.Frm_mess.visible());
+  p.my_message("dopo");  // later notices show at once, as ever
+  EXPECT_TRUE(p.Frm_mess.visible());
+  EXPECT_EQ(p.Frm_mess.text(), "dopo");
 }
 
 TEST_F(Program, RefreshRunsBehindTheSplashUntilOK) {
