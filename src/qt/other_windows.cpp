@@ -1,9 +1,15 @@
 #include "qt/other_windows.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QTimer>
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "qt/builder.h"
 #include "qt/look.h"
@@ -39,6 +45,46 @@ void entry_row(Builder& ui, QWidget* frame, int row, const char* name_prefix, Te
   ui.text(frame, (code_prefix + n).c_str(), code, code_place, who + QStringLiteral(" codice"))
       ->setAlignment(Qt::AlignRight);
 }
+
+// "OK" closes the splash and "Uscita" lies under it in the main window. For the double-click
+// interval after a click on "OK", a press where that click was is the second click of a double
+// click: ignored, with its release, also when the button is held down longer. Then the guard goes.
+class DoubleClickGuard final : public QObject {
+ public:
+  explicit DoubleClickGuard(QPoint clicked_at) : QObject(qApp), at_(clicked_at) {
+    qApp->installEventFilter(this);
+    QTimer::singleShot(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this, [this] {
+      over_ = true;
+      if (!held_) deleteLater();
+    });
+  }
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick &&
+        t != QEvent::MouseButtonRelease)
+      return false;
+    // A new splash is not the one this guard was made for.
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || qobject_cast<SplashWindow*>(w->window())) return false;
+    if (t == QEvent::MouseButtonRelease) {
+      if (!held_) return false;
+      held_ = false;
+      if (over_) deleteLater();
+      return true;
+    }
+    const QPoint d = static_cast<QMouseEvent*>(e)->globalPosition().toPoint() - at_;
+    const int near = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    if (over_ || std::abs(d.x()) > near || std::abs(d.y()) > near) return false;
+    held_ = true;
+    return true;
+  }
+
+ private:
+  QPoint at_;
+  bool over_ = false;
+  bool held_ = false;  // a press was ignored and its release is still to come
+};
 
 }  // namespace
 
@@ -86,7 +132,19 @@ SplashWindow::SplashWindow(const shell::Form_titolo& m, BindingHub& hub,
   FaceButton* ok = place_button(frame, "Cmd_OK", twips(8760, 7620, 1515, 495), arial(12, true));
   ok->setText(q(m.Cmd_OK.caption));
   ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, [&hub, on_ok = std::move(on_ok)] { hub.act(on_ok); });
+  ok->installEventFilter(this);
+  connect(ok, &QPushButton::clicked, this, [this, &hub, on_ok = std::move(on_ok)] {
+    if (const auto at = std::exchange(pressed_at_, std::nullopt)) new DoubleClickGuard(*at);
+    hub.act(on_ok);
+  });
+}
+
+bool SplashWindow::eventFilter(QObject* o, QEvent* e) {
+  // Where the mouse pressed "OK"; a click by the keyboard has no such place.
+  if (e->type() == QEvent::MouseButtonPress)
+    pressed_at_ = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+  if (e->type() == QEvent::KeyPress) pressed_at_.reset();
+  return FixedWindow::eventFilter(o, e);
 }
 
 namespace {

@@ -3,7 +3,9 @@
 // the editor "Dati di base", each bound to its model.
 
 #include <QWidget>
+#include <QPoint>
 #include <functional>
+#include <optional>
 
 #include "netcodes/form_dati.h"
 #include "qt/binders.h"
@@ -35,6 +37,12 @@ class SplashWindow : public FixedWindow {
  public:
   // The splash's texts are fixed; "OK" runs `on_ok` as a user action.
   SplashWindow(const shell::Form_titolo& model, BindingHub& hub, std::function<void()> on_ok);
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  std::optional<QPoint> pressed_at_;  // on the screen, of the mouse press on "OK"
 };
 
 class WrapLabel;

@@ -448,3 +448,33 @@ TEST_F(Readable, FirstStartNoticeShowsWithTheMainWindow) {
 
 }  // namespace
 }  // namespace vlt::qt
+
+namespace vlt::qt {
+namespace {
+
+// A double click on the splash's "OK": its second click lands on "Uscita", which lies under "OK",
+// and is ignored; the program goes on with the main window shown. Later "Uscita" works as ever.
+TEST_F(Readable, DoubleClickOnSplashOkOnlyOpensTheMainWindow) {
+  write_password("segreto");
+  start();
+  ASSERT_NE(face->splash(), nullptr);
+  auto* ok = face->splash()->findChild<QPushButton*>(q("Cmd_OK"));
+  const QPoint at = ok->mapToGlobal(ok->rect().center());
+  QTest::mouseClick(ok, Qt::LeftButton);
+  ASSERT_TRUE(face->main_window().isVisible());
+  auto* uscita = find<QPushButton>("Cmd_uscita");
+  ASSERT_TRUE(uscita->rect().contains(uscita->mapFromGlobal(at))) << "under the splash's OK";
+  QTest::mouseDClick(uscita, Qt::LeftButton, {}, uscita->mapFromGlobal(at));
+  QTest::mousePress(uscita, Qt::LeftButton, {}, uscita->mapFromGlobal(at));
+  QTest::qWait(QApplication::doubleClickInterval() + 200);  // held past the interval
+  QTest::mouseRelease(uscita, Qt::LeftButton, {}, uscita->mapFromGlobal(at));
+  EXPECT_FALSE(form->ended());
+  EXPECT_EQ(exits, 0);
+  EXPECT_TRUE(face->main_window().isVisible());
+
+  QTest::mouseClick(uscita, Qt::LeftButton);
+  EXPECT_TRUE(form->ended());
+}
+
+}  // namespace
+}  // namespace vlt::qt
