@@ -48,7 +48,8 @@ const Fault kFaults[] = {
     {"record_of_58_bytes", {"--after", "record=\\x00"}, Until::attempt,
      "Configurazione non valida: arrivati 58 byte invece di 57.", "disconnessa"},
     {"record_in_one_byte_writes", {"--split", "record=1:20"}, Until::attempt, "", "connessa", Port::unit, 1500},
-    {"keepalive_answer_1001_ms_late", {"--delay", "keepalive=1001"}, Until::connected, "", "disconnessa"},
+    // The exact edge, 1001 ms, is on the virtual clock; in real time the answer is clearly late.
+    {"keepalive_answer_1200_ms_late", {"--delay", "keepalive=1200"}, Until::connected, "", "disconnessa"},
     {"two_keepalive_answers_together", {"--reply", "keepalive=AA", "--no-pace"}, Until::connected, "",
      "disconnessa"},
     {"unplugged_during_identification", {"--unplug", "ident=0"}, Until::attempt, "Porta @ scollegata.",
