@@ -75,21 +75,65 @@ Link::WaitEnd Link::wait_port(std::string& got, const std::function<bool(const s
     // Checked before reading, so that bytes meant for whoever comes next are left to them.
     if (epoch_ != epoch || (stop && stop())) return WaitEnd::left;
     if (!port_.is_open()) return WaitEnd::port_gone;
-    got += port_.read_all();
+    got += read_port();
     if (done(got)) return WaitEnd::done;
   }
 }
 
+std::string Link::read_port() {
+  std::string got = port_.read_all();
+  if (got.empty() || awaited_ == 0) return got;
+  take_answer(got);
+  return {};
+}
+
+void Link::send(std::string_view bytes) {
+  awaited_ -= past_verdict_;
+  past_verdict_ = 0;
+  port_.write(bytes);
+}
+
+void Link::take_answer(const std::string& got) {
+  --awaited_;
+  if (past_verdict_ > 0) --past_verdict_;
+  // Two or more characters at once are no answer that can be judged; the keep-alive stays paused.
+  if (got.size() != 1) return;
+  if (got == "A") {
+    if (hooks_.show_popup) hooks_.show_popup();
+  } else if (got == "N") {
+    notify("Ricevuto NAK");
+  } else {
+    notify("Ricevuto carattere errato.");
+  }
+  // After "Programma e disconnetti" the link stays ended; a connect attempt under way starts the
+  // keep-alive itself once its record is in.
+  if (awaited_ == 0 && !prog_disconnect_ && !connecting_) {
+    w_.Timer_mant.set_interval(1000);
+    w_.Timer_mant.start();
+  }
+}
+
+void Link::give_up_answers() {
+  awaited_ = 0;
+  past_verdict_ = 0;
+}
+
 bool Link::open_port() {
   if (port_.open()) return true;
+  give_up_answers();
   notify(open_failure_notice(port_.last_error(), port_.device_name(), port_.last_error_text()));
   return false;
 }
 
-void Link::close_port() { port_.close(); }
+void Link::close_port() {
+  // Closing discards what was received and not read: an answer in it is taken first.
+  if (awaited_ > 0) read_port();
+  port_.close();
+}
 
 void Link::port_lost() {
   const bool in_use = w_.stato != kDisconnessa;
+  give_up_answers();
   ++epoch_;
   w_.Timer_mant.stop();
   w_.Timer_con.stop();
@@ -125,6 +169,7 @@ void Link::Cmd_disconnessione_Click() {
 void Link::Cmb_com_Change() {
   ++epoch_;
   if (port_.is_open()) close_port();
+  give_up_answers();
   w_.stato = kDisconnessa;
   w_.Timer_con.stop();
   w_.Timer_mant.stop();
@@ -212,7 +257,7 @@ Link::Attempt Link::tentativo_connessione() {
 
 bool Link::load_conf() {
   if (w_.Chk_load_conf.value != 1) return true;
-  port_.write(w_.model() == record::kModelQX ? "H" : "J");
+  send(w_.model() == record::kModelQX ? "H" : "J");
 
   record_limit_hit_ = false;
   record_settled_ = false;
@@ -253,13 +298,13 @@ bool Link::load_conf() {
   return true;
 }
 
-void Link::Timer_con_Timer() { port_.write(w_.Check2.value == 1 ? codes_.old : codes_.attuale); }
+void Link::Timer_con_Timer() { send(w_.Check2.value == 1 ? codes_.old : codes_.attuale); }
 
 // ---- keep-alive ----------------------------------------------------------------------------
 
 void Link::Timer_mant_Timer() {
   w_.Timer_mant.stop();
-  port_.write("X");
+  send("X");
   w_.Timeout_mant.set_interval(1000);
   w_.Timer_mant.start();
   w_.Timeout_mant.start();
@@ -286,7 +331,7 @@ bool Link::schedule_programming() {
   if (w_.errore_pack == 1) return false;
   w_.Timer_mant.stop();
   w_.Tmr_prog.set_interval(500);
-  if (!w_.Tmr_prog.enabled() && awaiting_answer_) resend_.start();  // falls due with Tmr_prog
+  if (!w_.Tmr_prog.enabled() && answer_wait_) resend_.start();  // falls due with Tmr_prog
   w_.Tmr_prog.start();
   w_.stato = kProgramma;
   prog_disconnect_ = false;
@@ -305,11 +350,27 @@ void Link::Cmd_prog_disconnetti_Click() {
 }
 
 void Link::Tmr_prog_Timer() {
-  // The window's timer skips a tick while its own previous one still runs, so a packet scheduled
-  // during the answer wait is sent from here when its time comes.
-  do {
-    send_packet();
-  } while (resend_due_ && !pump_.ending());
+  send_packet();
+  // The answers are handed over by whichever wait reads first (read_port); this one waits until
+  // none is awaited. The window's timer skips a tick while its own previous one still runs, so a
+  // packet scheduled meanwhile is sent from here when its time comes.
+  answer_wait_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{answer_wait_};
+  while (awaited_ > 0) {
+    if (!pump_.pump()) return;
+    if (resend_due_) send_packet();
+    if (awaited_ == 0) break;
+    if (!port_.is_open()) {
+      give_up_answers();
+      break;
+    }
+    read_port();  // an answer comes back as nothing
+  }
+  // Otherwise a packet scheduled meanwhile is sent by Tmr_prog's own tick.
+  if (!resend_due_) resend_.stop();
 }
 
 void Link::send_packet() {
@@ -323,32 +384,12 @@ void Link::send_packet() {
     w_.stato = kDisconnessa;
     return;
   }
-  port_.write(std::string(w_.last_good_pack.begin(), w_.last_good_pack.end()));
+  send(std::string(w_.last_good_pack.begin(), w_.last_good_pack.end()));
+  ++awaited_;
+  // One verdict, 3000 ms after the last write.
+  w_.Tmr_wait_ack.stop();
   w_.Tmr_wait_ack.set_interval(3000);
   w_.Tmr_wait_ack.start();
-
-  const std::uint64_t verdicts = verdicts_;
-  std::string got;
-  awaiting_answer_ = true;
-  const WaitEnd end = wait_port(
-      got, [](const std::string& s) { return s.size() == 1; },
-      [&] { return verdicts_ != verdicts || resend_due_; });
-  awaiting_answer_ = false;
-  // Otherwise a packet scheduled meanwhile is sent by Tmr_prog's own tick.
-  if (!resend_due_) resend_.stop();
-  if (end != WaitEnd::done) return;
-  if (got == "A") {
-    if (hooks_.show_popup) hooks_.show_popup();
-  } else if (got == "N") {
-    notify("Ricevuto NAK");
-  } else {
-    notify("Ricevuto carattere errato.");
-  }
-  // After "Programma e disconnetti" the link stays ended.
-  if (!prog_disconnect_) {
-    w_.Timer_mant.set_interval(1000);
-    w_.Timer_mant.start();
-  }
 }
 
 void Link::Tmr_wait_ack_Timer() {
@@ -359,7 +400,7 @@ void Link::Tmr_wait_ack_Timer() {
   }
   w_.Tmr_wait_ack.stop();
   if (!prog_disconnect_) w_.stato = kConnessa;
-  ++verdicts_;
+  past_verdict_ = awaited_;
 }
 
 }  // namespace vlt::link

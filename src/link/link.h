@@ -6,6 +6,12 @@
 // condition, when the program ends (then everything returns at once and does nothing more), when
 // the link is left under it (disconnection, an edit of the port field, a new attempt, the device
 // lost) and when its port is no longer open.
+//
+// Programming answers are the exception: leaving the link does not end their wait, and whichever
+// wait reads the port first hands an answer that is awaited to the programming, so that none is
+// lost to a keep-alive or a connect attempt nor taken for another packet's. An answer is awaited
+// until it comes, until its port goes away, or, once its verdict is given, until the program asks
+// the unit something else.
 
 #include <cstdint>
 #include <functional>
@@ -83,6 +89,12 @@ class Link {
   Attempt tentativo_connessione();
   // The read request and the record wait; false when no good record came.
   bool load_conf();
+  // What arrived, less a programming answer that is awaited, which this judges.
+  std::string read_port();
+  // Writes to the unit; an answer still awaited after its verdict is no longer expected then.
+  void send(std::string_view bytes);
+  void take_answer(const std::string& got);
+  void give_up_answers();
   // Turns the pump, reading into `got`, until `done(got)` after a read or an end above.
   WaitEnd wait_port(std::string& got, const std::function<bool(const std::string&)>& done,
                     const std::function<bool()>& stop = {});
@@ -91,7 +103,7 @@ class Link {
   void port_lost();
   // The steps of "Programma" up to the scheduled send; false when refused or the build failed.
   bool schedule_programming();
-  // One packet send: write, then the answer wait and its judgement.
+  // One packet send: the port reopened, the packet written, its answer awaited.
   void send_packet();
   void notify(const std::string& text);
 
@@ -105,13 +117,14 @@ class Link {
   Timer record_settle_;  // and once the line has been quiet after the 57th byte
   Timer resend_;  // a packet scheduled while an answer is awaited falls due
   bool resend_due_ = false;
-  bool awaiting_answer_ = false;
+  bool answer_wait_ = false;  // Tmr_prog's tick waits for the answers
+  int awaited_ = 0;           // packets written whose answer has not come, oldest first
+  int past_verdict_ = 0;      // the oldest of those, whose verdict has been given
   bool record_limit_hit_ = false;
   bool record_settled_ = false;
 
   std::uint64_t epoch_ = 0;       // bumped whenever the link is left or restarted
   bool prog_disconnect_ = false;  // "Programma e disconnetti" ended the link of the pending packet
-  std::uint64_t verdicts_ = 0;    // counts verdicts, ending the reply wait of their send
   bool connecting_ = false;       // a connect command is on the stack
   bool restart_ = false;          // a "Connetti" pressed while connecting asks for a fresh attempt
   int link_port_ = 1;             // the port number the link was made on

@@ -202,21 +202,31 @@ TEST_F(ProgrammingTest, ASecondProgrammaWithAFailedBuildStillSendsTheFirstPacket
   EXPECT_EQ(times_of(bytes_of(first)), std::vector<std::int64_t>{kWrite}) << "the one tick, 500 ms after the first";
 }
 
-// A command given while the previous packet still awaits its answer sends its own packet 500 ms
-// later; the one verdict, 3000 ms after the first write, judges them both.
-TEST_F(ProgrammingTest, ProgrammaWhileAnAnswerIsAwaitedSendsOnTime) {
-  answer_packet("A", 0, true);  // the first packet is never answered; the second is, at once
+// Two packets 700 ms apart, the first answered only after the second went out: each answer is
+// judged in its turn, one verdict comes 3000 ms after the last write, and the keep-alive resumes
+// only once both answers are in, so that it never reads one of them.
+TEST_F(ProgrammingTest, AnswersOfTwoPacketsAreJudgedInTheirOrder) {
+  port.burst = true;
+  answer_packet("A", 1000);  // after the second write
+  answer_packet("N", sim::line_ms(57) + sim::line_ms(1));  // at once, behind the first answer
   press(&Link::cmd_programma_Click);
   const record::Record first = next_pack;
   next_pack[21] = 0x77;
-  clock.call_at(kWrite + 1000, [this] { link.cmd_programma_Click(); });
-  clock.run_until(kVerdict + 10);
+  clock.call_at(kPress + 700, [this] { link.cmd_programma_Click(); });
+  clock.run_until(kVerdict + 700 + 5000);
+
+  const std::int64_t second_write = kWrite + 700;
   EXPECT_EQ(times_of(bytes_of(first)), std::vector<std::int64_t>{kWrite});
-  EXPECT_EQ(times_of(bytes_of(next_pack)), std::vector<std::int64_t>{kWrite + 1500});
-  EXPECT_EQ(popup_shown_at, std::vector<std::int64_t>{kWrite + 1500 + sim::line_ms(57) + sim::line_ms(1)});
-  EXPECT_EQ(popup_hidden_at, std::vector<std::int64_t>{kVerdict});
-  EXPECT_TRUE(notices.empty());
-  EXPECT_EQ(w.stato, kConnessa);
+  EXPECT_EQ(times_of(bytes_of(next_pack)), std::vector<std::int64_t>{second_write});
+  const std::int64_t nak_at = kWrite + 1000 + sim::line_ms(1);
+  EXPECT_EQ(popup_shown_at, std::vector<std::int64_t>{kWrite + 1000});
+  EXPECT_EQ(popup_hidden_at, std::vector<std::int64_t>{second_write + 3000}) << "one verdict, after the last write";
+  EXPECT_EQ(notices, (std::vector<Notice>{{nak_at, "Ricevuto NAK"}}));
+  const auto xs = times_of("X");
+  ASSERT_FALSE(xs.empty());
+  EXPECT_EQ(xs.front(), nak_at + 1000) << "resumed after the second answer";
+  EXPECT_EQ(unit.count(Phase::keepalive), static_cast<int>(xs.size()));
+  EXPECT_EQ(w.stato, kConnessa) << "the keep-alive got its own answers";
   EXPECT_TRUE(w.Timer_mant.enabled());
 }
 
@@ -261,38 +271,94 @@ TEST_F(ProgrammingTest, ProgrammaIsTakenDuringAConnectAttempt) {
   EXPECT_EQ(popup_shown_at.size(), 1U);
 }
 
-// The wait for the answer ends at the verdict, or when the link is left under it.
-TEST_F(ProgrammingTest, TheAnswerWaitEnds) {
+// Leaving the link after the write ends no answer wait: the answer that comes is judged and shown.
+TEST_F(ProgrammingTest, TheAnswerIsJudgedAfterTheLinkWasLeft) {
   struct Case {
     const char* what;
-    void (*act)(ProgrammingTest&);  // at kWrite + 1000
+    void (*act)(ProgrammingTest&);  // at kWrite + 200
+    std::string reply;              // at kWrite + 1500
     std::vector<Notice> notices;
-    const char* stato;
+    bool popup;
   };
+  auto disconnetti = [](ProgrammingTest& t) { t.link.Cmd_disconnessione_Click(); };
+  auto connetti = [](ProgrammingTest& t) { t.link.cmd_connessione_Click(); };  // inside the wait
+  const std::vector<Notice> nak{{kWrite + 1500, "Ricevuto NAK"}, {kVerdict, "Programmazione non avvenuta."}};
   const Case cases[] = {
-      {"verdict", [](ProgrammingTest&) {}, {{kVerdict, "Programmazione non avvenuta."}}, kConnessa},
-      // The verdict sets "connessa" whatever came before; with the keep-alive off the refresh
-      // ends that link at its next tick.
-      {"Disconnetti", [](ProgrammingTest& t) { t.link.Cmd_disconnessione_Click(); }, {{kVerdict, "Programmazione non avvenuta."}},
-       kConnessa},
-      {"unplug", [](ProgrammingTest& t) { t.port.unplug(); },
-       {{kWrite + 1000, "Porta /dev/ttyS0 scollegata."}, {kVerdict, "Programmazione non avvenuta."}},
-       kConnessa},
+      {"Disconnetti, A", disconnetti, "A", {}, true},
+      {"Disconnetti, N", disconnetti, "N", nak, false},
+      {"Connetti, A", connetti, "A", {}, true},
+      {"Connetti, N", connetti, "N", nak, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     struct Fresh : ProgrammingTest {
       void TestBody() override {}
     } t;
-    t.answer_packet("A", 3100);  // too late: nothing takes it as the answer
+    t.answer_packet(c.reply, 1500);
+    t.clock.call_at(kWrite + 200, [&t, act = c.act] { act(t); });
+    t.press(&Link::cmd_programma_Click);
+    t.clock.run_until(kVerdict + 3000);
+    EXPECT_EQ(t.packet_at(), kWrite);
+    // Only the programming's notices: two access codes went out while the unit was busy, and
+    // both identifications come before the record, which is then refused for its 58 bytes.
+    std::vector<Notice> programming;
+    for (const Notice& n : t.notices) {
+      if (n.text.rfind("Configurazione", 0) != 0) programming.push_back(n);
+    }
+    EXPECT_EQ(programming, c.notices);
+    if (c.popup) {
+      EXPECT_EQ(t.popup_shown_at, std::vector<std::int64_t>{kWrite + 1500});
+      EXPECT_EQ(t.popup_hidden_at, std::vector<std::int64_t>{kVerdict});
+    } else {
+      EXPECT_TRUE(t.popup_shown_at.empty());
+    }
+  }
+}
+
+// The answer wait has no time-out: an answer after the verdict is still judged. It ends when its
+// port goes away, and once its verdict is given the unit's next byte answers whatever the program
+// asked next, not the packet.
+TEST_F(ProgrammingTest, WhatEndsTheAnswerWait) {
+  struct Case {
+    const char* what;
+    void (*act)(ProgrammingTest&);  // at kWrite + 1000
+    std::vector<Notice> notices;
+    bool popup;  // the late "A" judged
+  };
+  const Case cases[] = {
+      {"nothing: the late answer is judged", [](ProgrammingTest&) {}, {{kVerdict, "Programmazione non avvenuta."}}, true},
+      {"unplug", [](ProgrammingTest& t) { t.port.unplug(); },
+       {{kWrite + 1000, "Porta /dev/ttyS0 scollegata."}, {kVerdict, "Programmazione non avvenuta."}}, false},
+      {"an edit of the port field", [](ProgrammingTest& t) { t.w.Cmb_com.user_type("com 1x"); },
+       {{kVerdict, "Programmazione non avvenuta."}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Fresh : ProgrammingTest {
+      void TestBody() override {}
+    } t;
+    t.answer_packet("A", 3100);
     t.clock.call_at(kWrite + 1000, [&t, act = c.act] { act(t); });
     t.press(&Link::cmd_programma_Click);
     t.clock.run_until(kVerdict + 3000);
     EXPECT_EQ(t.notices, c.notices);
-    EXPECT_TRUE(t.popup_shown_at.empty());
-    EXPECT_EQ(t.w.stato, c.stato);
-    EXPECT_FALSE(t.w.Timer_mant.enabled());
+    EXPECT_EQ(t.popup_shown_at, c.popup ? std::vector<std::int64_t>{kWrite + 3100} : std::vector<std::int64_t>{});
+    EXPECT_TRUE(t.popup_hidden_at.empty() || !c.popup) << "nothing hides a late popup before the next verdict";
   }
+
+  // Never answered: after the verdict a new connect attempt gets its identification, not the
+  // packet's answer, and the link comes up with no notice of a wrong character.
+  answer_packet("A", 0, true);
+  clock.call_at(kVerdict + 500, [this] {
+    link.Cmd_disconnessione_Click();  // as the refresh ends a link whose keep-alive is off
+    connect();
+  });
+  press(&Link::cmd_programma_Click);
+  clock.run_until(kVerdict + 3000);
+  EXPECT_FALSE(clock.stalled());
+  EXPECT_EQ(w.stato, kConnessa);
+  EXPECT_EQ(notices, (std::vector<Notice>{{kVerdict, "Programmazione non avvenuta."}}));
+  EXPECT_EQ(times_of("kimbal47").size(), 2U) << "one attempt for this link as for the first";
 }
 
 TEST_F(ProgrammingTest, ExitDuringTheAnswerWaitReturnsAtOnce) {
