@@ -195,7 +195,13 @@ inline Seen seen(const std::string& path) {
   s.mode = st.st_mode & 07777;
   s.uid = st.st_uid;
   s.gid = st.st_gid;
-  if (s.kind == "file") s.bytes = slurp(path);
+  if (s.kind == "file") {
+    // Without root, the bytes of the user's own unreadable file are read by lending it the right.
+    const bool lend = ::access(path.c_str(), R_OK) != 0 && st.st_uid == ::geteuid();
+    if (lend) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR);
+    s.bytes = slurp(path);
+    if (lend) ::chmod(path.c_str(), st.st_mode & 07777);
+  }
   return s;
 }
 
