@@ -9,7 +9,7 @@ set -euo pipefail
 # Building, and running what was built. Without the Liberation fonts the captions are clipped.
 run_packages=(
   build-essential g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev libxcb1-dev qt6-qpa-plugins
   fonts-liberation
 )
 # The tests: GoogleTest, clang and its sanitizer and fuzzer runtime for the fuzz targets, a

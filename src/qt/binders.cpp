@@ -248,6 +248,9 @@ class NoticeBinder final : public ShownBinder {
       : ShownBinder(std::move(shown), w), text_(std::move(text)) {}
   void refresh() override {
     const bool was = w_->isVisible();
+    // Minimised by the window manager once, the window would come back minimised, and take the
+    // main window with it.
+    if (!was && shown_()) w_->setWindowState(w_->windowState() & ~Qt::WindowMinimized);
     ShownBinder::refresh();
     if (!w_->isVisible()) return;
     std::string now = text_ ? text_() : std::string();

@@ -7,6 +7,7 @@
 
 #include "qt/accessibility.h"
 #include "qt/look.h"
+#include "qt/window_hints.h"
 
 namespace vlt::qt {
 
@@ -84,6 +85,9 @@ Face::~Face() {
 MainWindow& Face::main_window() {
   if (!main_) {
     main_ = std::make_unique<MainWindow>(form_.w, hub_, main_actions());
+    // A notice shows over the main window, never hidden behind it.
+    keep_over(message_.get(), main_.get());
+    keep_over(popup_.get(), main_.get());
     if (on_main_window_built) on_main_window_built(*main_);
   }
   return *main_;

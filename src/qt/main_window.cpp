@@ -9,6 +9,7 @@
 #include "qt/look.h"
 #include "qt/pictures.h"
 #include "qt/widgets.h"
+#include "qt/window_hints.h"
 
 namespace vlt::qt {
 
@@ -68,6 +69,7 @@ MainWindow::MainWindow(link::MainControls& model, BindingHub& hub, MainActions a
       m_(model),
       binding_(hub),
       actions_(std::move(actions)) {
+  ask_no_control_box(this);
   setObjectName(QStringLiteral("Form_principale"));
   setWindowTitle(QStringLiteral("Configuratore VELTRANIS - Dalventico srl"));
   setFont(arial(9));

@@ -15,6 +15,7 @@
 #include "qt/look.h"
 #include "qt/pictures.h"
 #include "qt/widgets.h"
+#include "qt/window_hints.h"
 
 namespace vlt::qt {
 
@@ -88,7 +89,9 @@ class DoubleClickGuard final : public QObject {
 
 }  // namespace
 
-FixedWindow::FixedWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+FixedWindow::FixedWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+  ask_no_control_box(this);
+}
 
 void FixedWindow::closeEvent(QCloseEvent* e) { e->setAccepted(closable_); }
 

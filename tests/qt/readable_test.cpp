@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -290,6 +291,28 @@ TEST_F(Readable, WindowsAskForNoButtonsTheyMustNotHave) {
     EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating));
   }
   EXPECT_TRUE(face->message_window().windowFlags().testFlag(Qt::WindowTitleHint)) << "Nota:";
+}
+
+// The window manager keeps the notices over the main window, and one minimised there comes back
+// whole with the next notice, not minimised with the main window along.
+TEST_F(Readable, NoticesShowOverTheMainWindowAndNeverComeBackMinimised) {
+  write_password("segreto");
+  start_shown();
+  for (QWidget* w : {static_cast<QWidget*>(&face->message_window()),
+                     static_cast<QWidget*>(&face->popup())}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), face->main_window().windowHandle());
+  }
+  MessageWindow& mess = face->message_window();
+  form->my_message("Ricevuto NAK");
+  ASSERT_TRUE(mess.isVisible());
+  mess.setWindowState(Qt::WindowMinimized);  // as the window manager's button does
+  clock.run_for(3000);
+  ASSERT_FALSE(mess.isVisible());
+  form->my_message("Programmazione non avvenuta.");
+  EXPECT_TRUE(mess.isVisible());
+  EXPECT_FALSE(mess.windowState().testFlag(Qt::WindowMinimized));
 }
 
 // Any notice shows whole: a long one wraps inside the window, at blanks or, for a path with no

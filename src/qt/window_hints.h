@@ -1,0 +1,16 @@
+#pragma once
+// What the window manager is asked for a window's frame, beyond what Qt's window flags can say.
+
+class QWidget;
+
+namespace vlt::qt {
+
+// A window without a control box: no minimise, maximise or close button and no window menu,
+// only a title to move it by. Qt's flags alone leave every function to X11 window managers, which
+// then draw all three buttons; this asks them, each time the window shows.
+void ask_no_control_box(QWidget* window);
+
+// `tool` belongs to `main`: the window manager keeps it over `main` whenever both show.
+void keep_over(QWidget* tool, QWidget* main);
+
+}  // namespace vlt::qt
