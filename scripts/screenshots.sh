@@ -1,6 +1,7 @@
 #!/bin/sh
-# Screenshots of the real program for the README: the splash, the editor "Dati di base" and the
-# main window connected to the simulated peripheral, written as PNG files into docs/.
+# Screenshots of the real program for the README: the splash, the main window before and after it
+# connects to the simulated peripheral, and the editor "Dati di base", written as PNG files into
+# docs/.
 #
 #   scripts/screenshots.sh [BUILD_DIR]     (default: build; the targets are built first)
 #

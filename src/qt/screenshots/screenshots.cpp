@@ -1,8 +1,8 @@
-// Renders the windows of the real program to PNG files: the splash, the editor "Dati di base"
-// with a few stations typed in, and the main window connected to a peripheral and showing its
-// configuration. scripts/screenshots.sh gives it the peripheral on a pseudo-terminal.
+// Renders the windows of the real program to PNG files: the splash, the main window before it is
+// connected, the editor "Dati di base" with a few stations typed in, and the main window connected
+// to a peripheral and showing its configuration. scripts/screenshots.sh gives it the peripheral on a pseudo-terminal.
 //
-//   vlt_screenshots OUT_DIR WORK_DIR SETTINGS_FILE   the three pictures
+//   vlt_screenshots OUT_DIR WORK_DIR SETTINGS_FILE   the four pictures
 //   vlt_screenshots --icon FILE.png                   the program's icon
 
 #include <QApplication>
@@ -42,6 +42,13 @@ int shoot(const QString& out, const QString& work, const QString& settings) {
   ok = ok && save(*app.face().splash(), out + QStringLiteral("/splash.png"));
   click(*app.face().splash(), "Cmd_OK");
 
+  // Not connected yet: the commands of a live link are drawn disabled, those without one enabled.
+  auto* stato = app.face().main_window().findChild<QLabel*>(QStringLiteral("Lbl_stato"));
+  ok = ok && run_events_until([&] {
+         return stato->isVisible() && stato->text() == QStringLiteral("non attiva");
+       }, 3000);
+  ok = ok && save(app.face().main_window(), out + QStringLiteral("/main-window-disconnected.png"));
+
   // The editor, with the stations of a small installation typed in, then "OK" writes data.net.
   click(app.face().main_window(), "Cmd_dati_base");
   ok = ok && run_events_until([&] { return app.face().editor() && app.face().editor()->isVisible(); }, 2000);
@@ -64,7 +71,6 @@ int shoot(const QString& out, const QString& work, const QString& settings) {
 
   // Connected: "Connetti" waits inside its click, so it is pressed from the event loop.
   QTimer::singleShot(0, [&] { click(app.face().main_window(), "cmd_connessione"); });
-  auto* stato = app.face().main_window().findChild<QLabel*>(QStringLiteral("Lbl_stato"));
   ok = ok && run_events_until([&] {
          return app.form().w.stato == "connessa" && stato->isVisible() &&
                 stato->text() == QStringLiteral("attiva") && !app.form().w.Txt_rx1.text.empty();
