@@ -301,7 +301,8 @@ TEST_F(Folder, ASaveIsOnTheDiskBeforeAndAfterItsRename) {
   put(file("data.net"), "old");
   // The leak checker of a sanitized build cannot run under a tracer.
   const std::string command = "VLT_SAVE_FOLDER=" + dir.string() + " ASAN_OPTIONS=detect_leaks=0" +
-                              " strace -f -e trace=openat,fsync,rename -o " + log + " " +
+                              " strace -f -e trace=openat,fsync,rename,renameat,renameat2" +
+                              " -o " + log + " " +
                               fs::read_symlink("/proc/self/exe").string() +
                               " --gtest_filter=Folder.ASaveIsOnTheDiskBeforeAndAfterItsRename"
                               " >/dev/null 2>&1";
@@ -319,7 +320,7 @@ TEST_F(Folder, ASaveIsOnTheDiskBeforeAndAfterItsRename) {
       const bool folder = has("\"" + dir.string() + "\"") && has("O_DIRECTORY");
       opened[result] = temporary ? "file" : folder ? "folder" : "other";
       if (temporary) steps.push_back("create");
-    } else if (has("rename(") && has("/data.net\") = 0")) {
+    } else if (has("rename") && has("/data.net\"") && has(") = 0")) {
       steps.push_back("rename");
     } else if (has("fsync(")) {
       const std::string fd = line.substr(line.find("fsync(") + 6);
