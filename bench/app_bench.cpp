@@ -1,9 +1,11 @@
-// The real program against a plain Qt window with as many widgets: time from process start to the
-// first window drawn, peak memory after start-up and after a connect, and the time from the
-// "Connetti" click to the live link against the least the protocol allows.
+// The real program against a plain Qt window with the same widgets: time from the process's exec
+// to the splash drawn and to the main window drawn after the splash's "OK", peak memory, CPU while
+// idle (not connected, then connected to the simulated unit), and the time from the "Connetti"
+// click to the live link against the least the protocol allows.
 //
 // Every start is a process of its own (this program run again with --child), so each one pays
-// for loading Qt as a user's start does. Offscreen platform; medians over the repetitions.
+// for loading Qt as a user's start does. The platform is the caller's: offscreen, or an X server
+// (Xvfb) through DISPLAY; scripts/bench.sh runs both. Medians over the repetitions.
 //
 //   app_bench [REPETITIONS]     default 7
 
@@ -11,14 +13,21 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
+#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -34,6 +43,7 @@
 #include "netcodes/password.h"
 #include "netcodes/table.h"
 #include "qt/application.h"
+#include "qt/main_window.h"
 #include "qt/pictures.h"
 
 namespace {
@@ -100,6 +110,23 @@ void run_ms(int ms) {
   loop.exec();
 }
 
+// CPU time this process has used so far, user and system, in ms.
+double cpu_ms() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+constexpr int kIdleMs = 10000;
+
+// CPU used while the event loop runs idle for `ms`, blocking as the program's own does.
+double idle_cpu_ms(int ms) {
+  const double before = cpu_ms();
+  run_ms(ms);
+  return cpu_ms() - before;
+}
+
 QAbstractButton* button(QWidget* window, const char* name) {
   auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
   if (!b) {
@@ -109,11 +136,89 @@ QAbstractButton* button(QWidget* window, const char* name) {
   return b;
 }
 
+// ---- the widget tree the plain window copies --------------------------------------------
+
+// The standard Qt class a widget is: its own, or the nearest one it derives from.
+QString qt_class(const QWidget* w) {
+  for (const QMetaObject* m = w->metaObject(); m; m = m->superClass()) {
+    const QString name = QString::fromLatin1(m->className());
+    if (name.startsWith(QLatin1Char('Q')) && !name.contains(QLatin1Char(':'))) return name;
+  }
+  return QStringLiteral("QWidget");
+}
+
+// "QCheckBox:3,QComboBox:20,..." for every widget below `top`.
+std::string class_counts(const QWidget* top) {
+  std::map<QString, int> n;
+  for (const QWidget* w : top->findChildren<QWidget*>()) ++n[qt_class(w)];
+  std::string out;
+  for (const auto& [name, count] : n)
+    out += (out.empty() ? "" : ",") + name.toStdString() + ":" + std::to_string(count);
+  return out;
+}
+
+// One line per widget below `top`, parents before children: its class, its parent's line (-1 for
+// the window), whether a list made it for itself (its edit field), and its place.
+QString describe_tree(const QWidget* top) {
+  const QList<QWidget*> all = top->findChildren<QWidget*>();
+  QString out;
+  QTextStream ts(&out);
+  for (const QWidget* w : all) {
+    const qsizetype parent = w->parentWidget() == top ? -1 : all.indexOf(w->parentWidget());
+    bool inner = false;
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+      inner = inner || qobject_cast<const QComboBox*>(p) != nullptr;
+    const QRect g = w->geometry();
+    ts << qt_class(w) << ' ' << parent << ' ' << (inner ? 1 : 0) << ' ' << g.x() << ' ' << g.y() << ' '
+       << g.width() << ' ' << g.height() << '\n';
+  }
+  return out;
+}
+
+QWidget* plain_widget(const QString& cls, QWidget* parent, int i) {
+  const QString text = QStringLiteral("Campo %1").arg(i);
+  if (cls == QLatin1String("QLabel")) return new QLabel(text, parent);
+  if (cls == QLatin1String("QLineEdit")) return new QLineEdit(text, parent);
+  if (cls == QLatin1String("QGroupBox")) return new QGroupBox(text, parent);
+  if (cls == QLatin1String("QRadioButton")) return new QRadioButton(text, parent);
+  if (cls == QLatin1String("QCheckBox")) return new QCheckBox(text, parent);
+  if (cls == QLatin1String("QPushButton")) return new QPushButton(text, parent);
+  if (cls == QLatin1String("QComboBox")) {
+    auto* c = new QComboBox(parent);
+    c->setEditable(true);  // as the program's lists: it makes its own edit field
+    c->addItems({text, text + QStringLiteral(" bis")});
+    return c;
+  }
+  return new QWidget(parent);
+}
+
+// The same tree of standard widgets at the same places, with the default font and nothing bound.
+void build_plain(QWidget* window, const QString& description) {
+  std::vector<QWidget*> made;
+  int i = 0;
+  for (const QString& line : description.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QStringList f = line.split(QLatin1Char(' '));
+    if (f.size() < 7) continue;
+    const int parent = f[1].toInt();
+    QWidget* under = parent < 0 ? window : made[static_cast<std::size_t>(parent)];
+    QWidget* w = nullptr;
+    if (f[2] == QLatin1String("0") && under) {
+      w = plain_widget(f[0], under, i);
+      w->setGeometry(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt());
+    }
+    made.push_back(w);
+    ++i;
+  }
+}
+
 // ---- the two kinds of child --------------------------------------------------------------
 
 // The program as run_application builds it, started from `folder` with "com 1" at `pty`. The
-// splash's "OK" is clicked as soon as the splash has been drawn; then `connects` connects.
-int child_real(qint64 spawned, qint64 entered, const QString& pty, int connects, int argc, char** argv) {
+// splash's "OK" is clicked as soon as the splash has been drawn. Then, when `idle`, 10 s idle
+// before and 10 s after a connect; then `connects` connects. `tree`, unless "-", receives the
+// main window's widget tree.
+int child_real(qint64 spawned, qint64 entered, const QString& pty, int connects, const QString& tree, bool idle,
+               int argc, char** argv) {
   QApplication qapp(argc, argv);
   const qint64 qt_up = now_ns();
   QApplication::setOrganizationName(QStringLiteral("Dalventico"));
@@ -139,6 +244,12 @@ int child_real(qint64 spawned, qint64 entered, const QString& pty, int connects,
   vlt::qt::Application program({folder.path(), settings});
   const qint64 built = now_ns();
   program.ask_password = [](const std::string&) { return std::string(); };
+  qint64 main_built = 0;
+  program.face().on_main_window_built = [&main_built, inner = program.face().on_main_window_built](
+                                            vlt::qt::MainWindow& w) {
+    if (inner) inner(w);
+    main_built = now_ns();
+  };
   program.start();
   const qint64 started = now_ns();
   if (!program.face().splash()) return 1;
@@ -157,6 +268,29 @@ int child_real(qint64 spawned, qint64 entered, const QString& pty, int connects,
     if (auto* text = program.face().message_window().findChild<QLabel*>(QStringLiteral("Lbl_mess")))
       std::fprintf(stderr, "notice after start-up: %s\n", qPrintable(text->text()));
   }
+  if (tree != QLatin1String("-")) {
+    QFile out(tree);
+    if (!out.open(QIODevice::WriteOnly) || out.write(describe_tree(&main).toUtf8()) < 0) return 1;
+  }
+
+  double idle_off = 0, idle_on = 0;
+  if (idle) {
+    run_ms(1000);  // the notice-free window settles: its first refresh ticks set the fields
+    idle_off = idle_cpu_ms(kIdleMs);
+    button(&main, "cmd_connessione")->click();
+    if (program.form().w.stato != vlt::link::kConnessa) {
+      std::fprintf(stderr, "idle connect: stato %s\n", program.form().w.stato.c_str());
+      return 1;
+    }
+    run_ms(1000);  // "attiva" shows at the refresh tick after "connessa"
+    idle_on = idle_cpu_ms(kIdleMs);
+    if (program.form().w.stato != vlt::link::kConnessa) {
+      std::fprintf(stderr, "the link dropped while idle: stato %s\n", program.form().w.stato.c_str());
+      return 1;
+    }
+    button(&main, "Cmd_disconnessione")->click();
+    run_ms(100);
+  }
 
   std::string connect_ms;
   for (int i = 0; i < connects; ++i) {
@@ -174,36 +308,42 @@ int child_real(qint64 spawned, qint64 entered, const QString& pty, int connects,
     connect_ms += std::to_string(ms_between(t0, t1));
     run_ms(100);
   }
-  std::printf("RESULT kind=real splash_ms=%.3f shown_ms=%.3f shown_in_process_ms=%.3f widgets=%lld width=%d height=%d "
-              "rss_start_kb=%ld rss_connect_kb=%ld connect_ms=%s notice=%d to_main_ms=%.3f qt_ms=%.3f "
-              "setup_ms=%.3f build_ms=%.3f start_ms=%.3f to_splash_ms=%.3f after_ok_ms=%.3f\n",
-              ms_between(spawned, splash), ms_between(spawned, shown), ms_between(entered, shown),
-              static_cast<long long>(widgets), main.width(), main.height(), rss_start, peak_rss_kb(),
-              connect_ms.c_str(), notice ? 1 : 0, ms_between(spawned, entered), ms_between(entered, qt_up),
-              ms_between(qt_up, built0), ms_between(built0, built), ms_between(built, started),
-              ms_between(started, splash), ms_between(splash, shown));
+  if (connect_ms.empty()) connect_ms = "-";
+  std::printf("RESULT kind=real platform=%s splash_ms=%.3f shown_ms=%.3f shown_in_process_ms=%.3f widgets=%lld "
+              "classes=%s width=%d height=%d rss_start_kb=%ld rss_connect_kb=%ld connect_ms=%s notice=%d "
+              "idle_off_cpu_ms=%.3f idle_on_cpu_ms=%.3f to_main_ms=%.3f qt_ms=%.3f setup_ms=%.3f build_ms=%.3f "
+              "start_ms=%.3f to_splash_ms=%.3f main_built_ms=%.3f after_ok_ms=%.3f\n",
+              qPrintable(QGuiApplication::platformName()), ms_between(spawned, splash), ms_between(spawned, shown),
+              ms_between(entered, shown), static_cast<long long>(widgets), class_counts(&main).c_str(), main.width(),
+              main.height(), rss_start, peak_rss_kb(), connect_ms.c_str(), notice ? 1 : 0, idle_off, idle_on,
+              ms_between(spawned, entered), ms_between(entered, qt_up), ms_between(qt_up, built0),
+              ms_between(built0, built), ms_between(built, started), ms_between(started, splash),
+              main_built ? ms_between(splash, main_built) : -1.0, ms_between(splash, shown));
   return 0;
 }
 
-// A window of `count` labels and line edits in rows, placed by hand as the program's own are.
-int child_plain(qint64 spawned, qint64 entered, int count, int width, int height, int argc, char** argv) {
+// The main window's tree of widgets as plain Qt widgets, in a plain window of the same size.
+int child_plain(qint64 spawned, qint64 entered, const QString& tree, int width, int height, bool idle, int argc,
+                char** argv) {
   QApplication qapp(argc, argv);
   FirstPaint painted;
+  QFile in(tree);
+  if (!in.open(QIODevice::ReadOnly)) return 1;
+  const QString description = QString::fromUtf8(in.readAll());
   QWidget window;
   window.setWindowTitle(QStringLiteral("Finestra"));
   window.setFixedSize(width, height);
-  const int cols = std::max(1, width / 110);
-  for (int i = 0; i < count; ++i) {
-    QWidget* w = i % 2 ? static_cast<QWidget*>(new QLineEdit(QString::number(i), &window))
-                       : new QLabel(QStringLiteral("Campo %1").arg(i), &window);
-    w->setGeometry(5 + (i % cols) * 110, 5 + (i / cols) * 24, 105, 21);
-  }
+  build_plain(&window, description);
   window.show();
   const qint64 shown = painted.wait(&window, 5000);
   if (shown == 0) return 1;
-  std::printf("RESULT kind=plain shown_ms=%.3f shown_in_process_ms=%.3f widgets=%lld rss_start_kb=%ld\n",
+  const long rss = peak_rss_kb();
+  const double idle_cpu = idle ? idle_cpu_ms(kIdleMs) : 0;
+  std::printf("RESULT kind=plain shown_ms=%.3f shown_in_process_ms=%.3f widgets=%lld classes=%s rss_start_kb=%ld "
+              "idle_cpu_ms=%.3f\n",
               ms_between(spawned, shown), ms_between(entered, shown),
-              static_cast<long long>(window.findChildren<QWidget*>().size()), peak_rss_kb());
+              static_cast<long long>(window.findChildren<QWidget*>().size()), class_counts(&window).c_str(), rss,
+              idle_cpu);
   return 0;
 }
 
@@ -248,11 +388,13 @@ struct Series {
 
 void line(const char* what, Series& s, const char* unit) {
   const double med = s.median();
-  std::printf("  %-44s median %9.2f %s  (%.2f .. %.2f, n=%zu)\n", what, med, unit, s.min(), s.max(), s.v.size());
+  std::printf("  %-48s median %9.2f %s  (%.2f .. %.2f, n=%zu)\n", what, med, unit, s.min(), s.max(), s.v.size());
 }
 
 int parent(int repetitions) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The caller's platform; offscreen when there is no X server to show windows on.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir runtime;  // Qt wants a private runtime folder and complains on every start without one
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
   QProcess unit;
@@ -263,30 +405,33 @@ int parent(int repetitions) {
   }
   const QString pty = QString::fromLatin1(unit.readLine().trimmed());
   constexpr int kConnects = 3;
+  const QString no_tree = QStringLiteral("-");
 
-  // One of each first, unmeasured: it sizes the plain window and brings the libraries into the
-  // page cache, so that no repetition pays for the disk.
-  const Result probe = run_child({QStringLiteral("real"), pty, QStringLiteral("0")});
-  const QString count = QString::fromStdString(probe.at("widgets"));
-  const QStringList plain_args{QStringLiteral("plain"), count, QString::fromStdString(probe.at("width")),
+  // One of each first, unmeasured: it gives the plain window its tree and brings the libraries
+  // into the page cache, so that no repetition pays for the disk.
+  const QString tree = runtime.filePath(QStringLiteral("tree.txt"));
+  const Result probe = run_child({QStringLiteral("real"), pty, QStringLiteral("0"), tree, QStringLiteral("0")});
+  const std::string platform = probe.at("platform");
+  const QStringList plain_args{QStringLiteral("plain"), tree, QString::fromStdString(probe.at("width")),
                                QString::fromStdString(probe.at("height"))};
-  run_child(plain_args);
+  const Result plain_probe = run_child(plain_args + QStringList{QStringLiteral("0")});
 
   Series splash, shown, shown_in, plain, plain_in, rss_start, rss_connect, rss_plain, connect, ratio_shown,
       ratio_splash;
-  const char* steps[][2] = {{"to_main_ms", "process start -> main()"},
+  const char* steps[][2] = {{"to_main_ms", "exec -> main()"},
                             {"qt_ms", "QApplication built"},
                             {"setup_ms", "names, icon, settings file"},
-                            {"build_ms", "Application built (every window)"},
-                            {"start_ms", "start(): the main window's load"},
+                            {"build_ms", "Application built (models, small windows)"},
+                            {"start_ms", "start(): the load, the splash built and shown"},
                             {"to_splash_ms", "-> splash drawn"},
-                            {"after_ok_ms", "splash \"OK\" -> main window drawn"}};
+                            {"main_built_ms", "splash drawn -> main window's widgets built"},
+                            {"after_ok_ms", "splash drawn, \"OK\" -> main window drawn"}};
   std::map<std::string, Series> step_series;
   int notices = 0;
   for (int i = 0; i < repetitions; ++i) {
     // Alternated, so that a slower moment of the machine falls on both kinds alike.
-    const Result r = run_child({QStringLiteral("real"), pty, QString::number(kConnects)});
-    const Result p = run_child(plain_args);
+    const Result r = run_child({QStringLiteral("real"), pty, QString::number(kConnects), no_tree, QStringLiteral("0")});
+    const Result p = run_child(plain_args + QStringList{QStringLiteral("0")});
     splash.add(num(r, "splash_ms"));
     shown.add(num(r, "shown_ms"));
     shown_in.add(num(r, "shown_in_process_ms"));
@@ -301,24 +446,31 @@ int parent(int repetitions) {
     for (const auto& step : steps) step_series[step[0]].add(num(r, step[0]));
     notices += r.at("notice") == "1";
   }
+  // Idle: one process of each kind, 10 s each way.
+  const Result idle_real = run_child({QStringLiteral("real"), pty, QStringLiteral("0"), no_tree, QStringLiteral("1")});
+  const Result idle_plain = run_child(plain_args + QStringList{QStringLiteral("1")});
   unit.kill();
   unit.waitForFinished(2000);
 
-  std::printf("start-up, %d processes of each kind, offscreen; plain window: %s labels and line edits in %sx%s\n",
-              repetitions, qPrintable(count), qPrintable(plain_args[2]), qPrintable(plain_args[3]));
-  line("program: process start -> splash drawn", splash, "ms");
-  line("program: process start -> main window drawn", shown, "ms");
+  const bool same = probe.at("classes") == plain_probe.at("classes");
+  std::printf("start-up on %s, %d processes of each kind; plain window: %s standard widgets in %sx%s, %s\n",
+              platform.c_str(), repetitions, plain_probe.at("widgets").c_str(), qPrintable(plain_args[2]),
+              qPrintable(plain_args[3]), same ? "the program's classes and counts" : "OTHER CLASSES OR COUNTS");
+  std::printf("  program: %s\n  plain:   %s\n", probe.at("classes").c_str(), plain_probe.at("classes").c_str());
+  line("program: exec -> splash drawn", splash, "ms");
+  line("program: exec -> main window drawn after \"OK\"", shown, "ms");
   line("program: main() -> main window drawn", shown_in, "ms");
-  line("plain window: process start -> drawn", plain, "ms");
+  line("plain window: exec -> drawn", plain, "ms");
   line("plain window: main() -> drawn", plain_in, "ms");
-  line("ratio main window / plain window", ratio_shown, "x");
   line("ratio splash / plain window", ratio_splash, "x");
+  line("ratio main window / plain window", ratio_shown, "x");
   std::printf("  where the program's time goes (medians of each step, so they need not add up):\n");
   for (const auto& step : steps) line(step[1], step_series[step[0]], "ms");
   if (notices) std::printf("  a notice window was up after start-up in %d of %d runs\n", notices, repetitions);
-  const double s_med = shown.median(), p_med = plain.median(), sp_med = splash.median();
-  std::printf("START shown_ms=%.2f splash_ms=%.2f plain_ms=%.2f ratio=%.3f splash_ratio=%.3f widgets=%s\n", s_med,
-              sp_med, p_med, ratio_shown.median(), ratio_splash.median(), qPrintable(count));
+  std::printf("START platform=%s shown_ms=%.2f splash_ms=%.2f plain_ms=%.2f ratio=%.3f splash_ratio=%.3f widgets=%s "
+              "plain_widgets=%s same_classes=%d\n",
+              platform.c_str(), shown.median(), splash.median(), plain.median(), ratio_shown.median(),
+              ratio_splash.median(), probe.at("widgets").c_str(), plain_probe.at("widgets").c_str(), same ? 1 : 0);
 
   std::printf("peak memory (ru_maxrss):\n");
   line("program after start-up", rss_start, "MiB");
@@ -326,8 +478,20 @@ int parent(int repetitions) {
   line("plain window after start-up", rss_plain, "MiB");
   const double ms = rss_start.median(), mc = rss_connect.median(), mp = rss_plain.median();
   std::printf("  ratios to the plain window: %.3f after start-up, %.3f after a connect\n", ms / mp, mc / mp);
-  std::printf("MEMORY start_mib=%.1f connect_mib=%.1f plain_mib=%.1f ratio_start=%.3f ratio_connect=%.3f\n", ms, mc,
-              mp, ms / mp, mc / mp);
+  std::printf("MEMORY platform=%s start_mib=%.1f connect_mib=%.1f plain_mib=%.1f ratio_start=%.3f ratio_connect=%.3f\n",
+              platform.c_str(), ms, mc, mp, ms / mp, mc / mp);
+
+  // A share of one core over the 10 s.
+  const double off = num(idle_real, "idle_off_cpu_ms"), on = num(idle_real, "idle_on_cpu_ms"),
+               still = num(idle_plain, "idle_cpu_ms");
+  const auto pct = [](double cpu) { return cpu / kIdleMs * 100; };
+  std::printf("CPU over %d s idle, main window shown (one process of each kind):\n", kIdleMs / 1000);
+  std::printf("  program, not connected (the state label blinks)    %8.2f ms  %.3f %% of a core\n", off, pct(off));
+  std::printf("  program, connected (keep-alive every second)        %8.2f ms  %.3f %% of a core\n", on, pct(on));
+  std::printf("  plain window                                        %8.2f ms  %.3f %% of a core\n", still, pct(still));
+  std::printf("IDLE platform=%s off_cpu_ms=%.2f on_cpu_ms=%.2f plain_cpu_ms=%.2f off_pct=%.3f on_pct=%.3f "
+              "plain_pct=%.3f\n",
+              platform.c_str(), off, on, still, pct(off), pct(on), pct(still));
 
   // The unit can answer no sooner than this: the first access code goes out when the connect
   // timer first ticks, then every byte of the exchange crosses the line at 9600 baud, 8N1.
@@ -341,8 +505,9 @@ int parent(int repetitions) {
   std::printf("  protocol minimum: %.0f ms + %d bytes x %.4f ms = %.2f ms\n", kFirstCodeMs, kBytes, kByteMs, minimum);
   std::printf("  difference: %.2f ms, of which %d ms is the quiet time the link waits after the 57th byte\n",
               took - minimum, vlt::link::kRecordSettleMs);
-  std::printf("CONNECT median_ms=%.2f minimum_ms=%.2f difference_ms=%.2f settle_ms=%d\n", took, minimum,
-              took - minimum, vlt::link::kRecordSettleMs);
+  std::printf("  \"attiva\" shows at the refresh tick after \"connessa\", up to 500 ms later\n");
+  std::printf("CONNECT platform=%s median_ms=%.2f minimum_ms=%.2f difference_ms=%.2f settle_ms=%d\n", platform.c_str(),
+              took, minimum, took - minimum, vlt::link::kRecordSettleMs);
   return 0;
 }
 
@@ -353,9 +518,12 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::string(argv[1]) == "--child") {
     const qint64 spawned = std::atoll(argv[2]);
     const std::string kind = argv[3];
-    if (kind == "real" && argc >= 6) return child_real(spawned, entered, argv[4], std::atoi(argv[5]), argc, argv);
-    if (kind == "plain" && argc >= 7)
-      return child_plain(spawned, entered, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), argc, argv);
+    if (kind == "real" && argc >= 8)
+      return child_real(spawned, entered, argv[4], std::atoi(argv[5]), QString::fromLocal8Bit(argv[6]),
+                        std::string(argv[7]) == "1", argc, argv);
+    if (kind == "plain" && argc >= 8)
+      return child_plain(spawned, entered, QString::fromLocal8Bit(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                         std::string(argv[7]) == "1", argc, argv);
     return 2;
   }
   QCoreApplication app(argc, argv);
