@@ -6,6 +6,10 @@
 
 #include "qt/look.h"
 
+// Outside any namespace, as Qt declares the resource's initialiser; the library is static, so
+// its resources are linked in only through this call.
+static void load_shipped_pictures() { Q_INIT_RESOURCE(pictures); }
+
 namespace vlt::qt {
 
 namespace {
@@ -38,7 +42,7 @@ void waves(QPainter& p, QPointF centre, double first, double step, int count, do
 }
 }  // namespace
 
-QPixmap logo_picture(QSize size, qreal dpr) {
+QPixmap draw_logo(QSize size, qreal dpr) {
   // Designed on a fixed canvas, so the proportions hold at any size.
   return drawn_at(size, dpr, QSize(282, 159), Qt::white, [](QPainter& p, QRectF canvas) {
     QLinearGradient band(0, 0, 0, canvas.height());
@@ -65,7 +69,7 @@ QPixmap logo_picture(QSize size, qreal dpr) {
   });
 }
 
-QPixmap product_picture(QSize size, qreal dpr) {
+QPixmap draw_product(QSize size, qreal dpr) {
   return drawn_at(size, dpr, QSize(738, 642), Qt::white, [](QPainter& p, QRectF canvas) {
     QLinearGradient wall(0, 0, 0, canvas.height());
     wall.setColorAt(0, QColor(214, 222, 232));
@@ -129,6 +133,28 @@ QPixmap product_picture(QSize size, qreal dpr) {
       p.drawEllipse(QPointF(212 + 27 * i, 514), 7, 7);
     }
   });
+}
+
+namespace {
+// The shipped copy of a drawing, when it was made at exactly this size and pixel ratio: loading
+// it costs a fraction of drawing it. Null otherwise.
+QPixmap shipped(const QString& name, QSize size, qreal dpr) {
+  [[maybe_unused]] static const bool loaded = (load_shipped_pictures(), true);
+  QPixmap pm(QStringLiteral(":/pictures/") + name);
+  if (pm.isNull() || pm.size() != size * dpr) return {};
+  pm.setDevicePixelRatio(dpr);
+  return pm;
+}
+}  // namespace
+
+QPixmap logo_picture(QSize size, qreal dpr) {
+  QPixmap pm = shipped(QStringLiteral("logo.png"), size, dpr);
+  return pm.isNull() ? draw_logo(size, dpr) : pm;
+}
+
+QPixmap product_picture(QSize size, qreal dpr) {
+  QPixmap pm = shipped(QStringLiteral("product.png"), size, dpr);
+  return pm.isNull() ? draw_product(size, dpr) : pm;
 }
 
 QPixmap icon_picture(int size) {

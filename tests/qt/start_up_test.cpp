@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "qt/application.h"
+#include "qt/pictures.h"
 #include "qt_program.h"
 
 namespace vlt::qt {
@@ -126,6 +128,43 @@ TEST_F(StartUp, PicturesAreDrawnAtTheSizeTheyShow) {
     EXPECT_EQ(pm.devicePixelRatio(), l->devicePixelRatioF());
     const QImage img = pm.toImage();
     EXPECT_NE(img.pixel(img.width() / 2, img.height() / 2), img.pixel(2, 2)) << "a blank picture";
+  }
+}
+
+// The copies shipped with the program are the drawing itself, at the size the windows show them:
+// a drawing changed in code and not shipped again fails here. Fonts differ between machines, so
+// a few pixels of the texts may differ.
+TEST_F(StartUp, ShippedPicturesAreTheDrawing) {
+  start();
+  const QLabel* product = face->splash()->findChild<QLabel*>(QStringLiteral("Image2"));
+  const QLabel* logo = find<QLabel>("Image1");
+  ASSERT_NE(product, nullptr);
+  const std::pair<const QLabel*, QPixmap (*)(QSize, qreal)> pictures[] = {{product, draw_product},
+                                                                          {logo, draw_logo}};
+  for (const auto& [label, draw] : pictures) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    const QSize size = label->contentsRect().size();
+    const QImage shipped = QPixmap(QStringLiteral(":/pictures/%1.png")
+                                       .arg(label == product ? QStringLiteral("product")
+                                                             : QStringLiteral("logo")))
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = draw(size, 1).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shipped.size(), size);
+    ASSERT_EQ(drawn.size(), size);
+    int differ = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        const QRgb a = shipped.pixel(x, y), b = drawn.pixel(x, y);
+        differ += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                      std::abs(qBlue(a) - qBlue(b)) > 48;
+      }
+    }
+    EXPECT_LT(differ, size.width() * size.height() * 3 / 100);
+    if (label->devicePixelRatioF() == 1.0) {
+      EXPECT_EQ(label->pixmap().toImage().convertToFormat(QImage::Format_RGB32), shipped)
+          << "the window shows the shipped copy";
+    }
   }
 }
 

@@ -4,12 +4,14 @@
 //
 //   vlt_screenshots OUT_DIR WORK_DIR SETTINGS_FILE   the four pictures
 //   vlt_screenshots --icon FILE.png                   the program's icon
+//   vlt_screenshots --pictures DIR                    the windows' pictures at the size they show
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -83,6 +85,26 @@ int shoot(const QString& out, const QString& work, const QString& settings) {
   return ok ? 0 : 1;
 }
 
+// The pictures the program ships (src/qt/resources), drawn at the size their windows show them.
+int pictures(const QString& out) {
+  QTemporaryDir work;
+  Application app({work.path(), work.filePath(QStringLiteral("settings.ini"))});
+  app.start();
+  const QLabel* product = app.face().splash()->findChild<QLabel*>(QStringLiteral("Image2"));
+  const QLabel* logo = app.face().main_window().findChild<QLabel*>(QStringLiteral("Image1"));
+  if (!product || !logo) return 1;
+  QDir().mkpath(out);
+  bool ok = true;
+  for (const auto& [pm, name] : {std::pair{vlt::qt::draw_product(product->contentsRect().size(), 1), "product.png"},
+                                 std::pair{vlt::qt::draw_logo(logo->contentsRect().size(), 1), "logo.png"}}) {
+    const QString path = out + QLatin1Char('/') + QLatin1String(name);
+    const bool saved = pm.save(path, "PNG");
+    std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    ok = ok && saved;
+  }
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,8 +112,9 @@ int main(int argc, char** argv) {
   const QStringList args = QApplication::arguments();
   if (args.size() == 3 && args[1] == QStringLiteral("--icon"))
     return vlt::qt::icon_picture(128).save(args[2], "PNG") ? 0 : 1;
+  if (args.size() == 3 && args[1] == QStringLiteral("--pictures")) return pictures(args[2]);
   if (args.size() != 4) {
-    std::fprintf(stderr, "usage: vlt_screenshots OUT_DIR WORK_DIR SETTINGS_FILE | --icon FILE\n");
+    std::fprintf(stderr, "usage: vlt_screenshots OUT_DIR WORK_DIR SETTINGS_FILE | --icon FILE | --pictures DIR\n");
     return 2;
   }
   return shoot(args[1], args[2], args[3]);
