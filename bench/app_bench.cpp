@@ -292,7 +292,13 @@ int child_real(qint64 spawned, qint64 entered, const QString& pty, int connects,
     run_ms(100);
   }
 
+  // What the message window says, for a connect that did not come up.
+  const auto notice_text = [&program] {
+    auto* text = program.face().message_window().findChild<QLabel*>(QStringLiteral("Lbl_mess"));
+    return program.face().message_window().isVisible() && text ? text->text() : QStringLiteral("no notice");
+  };
   std::string connect_ms;
+  int failed = 0;
   for (int i = 0; i < connects; ++i) {
     // No keep-alive goes out between the link coming up and "Disconnetti", so no late answer is
     // left on the line for the next attempt.
@@ -300,22 +306,26 @@ int child_real(qint64 spawned, qint64 entered, const QString& pty, int connects,
     button(&main, "cmd_connessione")->click();
     const qint64 t1 = now_ns();
     if (program.form().w.stato != vlt::link::kConnessa) {
-      std::fprintf(stderr, "connect %d: stato %s\n", i, program.form().w.stato.c_str());
-      return 1;
+      // Counted and reported, not measured.
+      std::fprintf(stderr, "connect %d failed after %.1f ms: stato %s, %s\n", i, ms_between(t0, t1),
+                   program.form().w.stato.c_str(), qPrintable(notice_text()));
+      ++failed;
+      run_ms(3500);  // the notice goes; the unit forgets the attempt
+      continue;
     }
     button(&main, "Cmd_disconnessione")->click();
-    if (i) connect_ms += ',';
+    if (!connect_ms.empty()) connect_ms += ',';
     connect_ms += std::to_string(ms_between(t0, t1));
     run_ms(100);
   }
   if (connect_ms.empty()) connect_ms = "-";
   std::printf("RESULT kind=real platform=%s splash_ms=%.3f shown_ms=%.3f shown_in_process_ms=%.3f widgets=%lld "
-              "classes=%s width=%d height=%d rss_start_kb=%ld rss_connect_kb=%ld connect_ms=%s notice=%d "
+              "classes=%s width=%d height=%d rss_start_kb=%ld rss_connect_kb=%ld connect_ms=%s failed_connects=%d notice=%d "
               "idle_off_cpu_ms=%.3f idle_on_cpu_ms=%.3f to_main_ms=%.3f qt_ms=%.3f setup_ms=%.3f build_ms=%.3f "
               "start_ms=%.3f to_splash_ms=%.3f main_built_ms=%.3f after_ok_ms=%.3f\n",
               qPrintable(QGuiApplication::platformName()), ms_between(spawned, splash), ms_between(spawned, shown),
               ms_between(entered, shown), static_cast<long long>(widgets), class_counts(&main).c_str(), main.width(),
-              main.height(), rss_start, peak_rss_kb(), connect_ms.c_str(), notice ? 1 : 0, idle_off, idle_on,
+              main.height(), rss_start, peak_rss_kb(), connect_ms.c_str(), failed, notice ? 1 : 0, idle_off, idle_on,
               ms_between(spawned, entered), ms_between(entered, qt_up), ms_between(qt_up, built0),
               ms_between(built0, built), ms_between(built, started), ms_between(started, splash),
               main_built ? ms_between(splash, main_built) : -1.0, ms_between(splash, shown));
@@ -427,7 +437,7 @@ int parent(int repetitions) {
                             {"main_built_ms", "splash drawn -> main window's widgets built"},
                             {"after_ok_ms", "splash drawn, \"OK\" -> main window drawn"}};
   std::map<std::string, Series> step_series;
-  int notices = 0;
+  int notices = 0, failed_connects = 0;
   for (int i = 0; i < repetitions; ++i) {
     // Alternated, so that a slower moment of the machine falls on both kinds alike.
     const Result r = run_child({QStringLiteral("real"), pty, QString::number(kConnects), no_tree, QStringLiteral("0")});
@@ -442,7 +452,9 @@ int parent(int repetitions) {
     rss_start.add(num(r, "rss_start_kb") / 1024);
     rss_connect.add(num(r, "rss_connect_kb") / 1024);
     rss_plain.add(num(p, "rss_start_kb") / 1024);
-    for (const QByteArray& c : QByteArray::fromStdString(r.at("connect_ms")).split(',')) connect.add(c.toDouble());
+    if (r.at("connect_ms") != "-")
+      for (const QByteArray& c : QByteArray::fromStdString(r.at("connect_ms")).split(',')) connect.add(c.toDouble());
+    failed_connects += std::atoi(r.at("failed_connects").c_str());
     for (const auto& step : steps) step_series[step[0]].add(num(r, step[0]));
     notices += r.at("notice") == "1";
   }
@@ -499,15 +511,19 @@ int parent(int repetitions) {
   constexpr int kBytes = 8 + 1 + 1 + 57;  // access code, identification, read request, record
   constexpr double kByteMs = 10.0 * 1000.0 / 9600.0;
   const double minimum = kFirstCodeMs + kBytes * kByteMs;
+  if (connect.v.empty()) connect.add(0);
   const double took = connect.median();
   std::printf("connect: \"Connetti\" click -> stato \"connessa\", %d per process:\n", kConnects);
+  if (failed_connects)
+    std::printf("  %d of %d connects did not come up (see above); the figures are of the others\n", failed_connects,
+                kConnects * repetitions);
   line("program", connect, "ms");
   std::printf("  protocol minimum: %.0f ms + %d bytes x %.4f ms = %.2f ms\n", kFirstCodeMs, kBytes, kByteMs, minimum);
   std::printf("  difference: %.2f ms, of which %d ms is the quiet time the link waits after the 57th byte\n",
               took - minimum, vlt::link::kRecordSettleMs);
   std::printf("  \"attiva\" shows at the refresh tick after \"connessa\", up to 500 ms later\n");
-  std::printf("CONNECT platform=%s median_ms=%.2f minimum_ms=%.2f difference_ms=%.2f settle_ms=%d\n", platform.c_str(),
-              took, minimum, took - minimum, vlt::link::kRecordSettleMs);
+  std::printf("CONNECT platform=%s median_ms=%.2f minimum_ms=%.2f difference_ms=%.2f settle_ms=%d failed=%d\n",
+              platform.c_str(), took, minimum, took - minimum, vlt::link::kRecordSettleMs, failed_connects);
   return 0;
 }
 
