@@ -99,13 +99,13 @@ class ListBinder final : public Binder {
   void refresh() override {
     // Refilling the rows and setting the index rewrite the edit field too.
     const QSignalBlocker block_field(w_->lineEdit());
-    const int n = m_.list_count();
-    bool same = w_->count() == n;
-    for (int i = 0; same && i < n; ++i)
-      same = w_->itemText(i) == q(m_.items()[static_cast<std::size_t>(i)]);
-    if (!same) {
+    // The rows are compared with those last written, not read back from the widget: the idle
+    // program refreshes every list at every tick, and asking a list for each row's text costs
+    // more than the rest of the refresh.
+    if (m_.items() != shown_ || w_->count() != m_.list_count()) {
       w_->clear();
       for (const auto& item : m_.items()) w_->addItem(q(item));
+      shown_ = m_.items();
     }
     QLineEdit* le = w_->lineEdit();
     const QString before = le ? le->text() : QString();
@@ -125,6 +125,7 @@ class ListBinder final : public Binder {
   ComboBox& m_;
   QComboBox* w_;
   int chosen_ = -1;  // the row whose choice was taken from its index change
+  std::vector<std::string> shown_;  // the rows the widget holds
 };
 
 class OptionBinder final : public Binder {
