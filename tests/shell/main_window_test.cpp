@@ -107,6 +107,20 @@ struct Program : testing::Test {
     write_file(folder / "veltr.net", netcodes::riga_password(*netcodes::codifica_password(pw)));
   }
 
+  // The port answers as a QX that takes `access_code`: its example record, "A" to every
+  // keep-alive and packet, each reply 20 ms after the request.
+  void answer_as_a_qx(std::string access_code) {
+    const std::vector<std::uint8_t>& record = record::testing::kExamplePacket;
+    port.answer = [this, access_code, record_bytes = std::string(record.begin(), record.end())](
+                      const std::string& bytes) {
+      std::string reply;
+      if (bytes == access_code) reply = "R";
+      if (bytes == "H") reply = record_bytes;
+      if (bytes == "X" || bytes.size() == record::kRecordSize) reply = "A";
+      if (!reply.empty()) clock.call_after(20, [this, reply] { port.incoming += reply; });
+    };
+  }
+
   Form_principale& start() {
     f.emplace(Environment{clock, clock, port, dialogs,
                           [this](const std::string& m) {
@@ -365,15 +379,7 @@ TEST_F(Program, FileDialogsPauseTheRefreshAndEndTheLink) {
 // the decoder, the encoder, the popup and the refresh meet through the main window.
 TEST_F(Program, ConnectReadAndProgramThroughTheMainWindow) {
   write_table();
-  const std::vector<std::uint8_t>& record = record::testing::kExamplePacket;
-  const std::string record_bytes(record.begin(), record.end());
-  port.answer = [&](const std::string& bytes) {
-    std::string reply;
-    if (bytes == "kimbal47") reply = "R";
-    if (bytes == "H") reply = record_bytes;
-    if (bytes == "X" || bytes.size() == record::kRecordSize) reply = "A";
-    if (!reply.empty()) clock.call_after(20, [this, reply] { port.incoming += reply; });
-  };
+  answer_as_a_qx("kimbal47");
   Form_principale& p = start();
   p.Form_titolo_Cmd_OK_Click();
 
@@ -417,15 +423,7 @@ namespace {
 // whole exchange, so nothing edited then slips into the next packet; they lift with the link.
 TEST_F(Program, ConfigOldLocksHoldThroughProgramming) {
   write_table();
-  const std::vector<std::uint8_t>& record = record::testing::kExamplePacket;
-  const std::string record_bytes(record.begin(), record.end());
-  port.answer = [&](const std::string& bytes) {
-    std::string reply;
-    if (bytes == "lundaket") reply = "R";
-    if (bytes == "H") reply = record_bytes;
-    if (bytes == "X" || bytes.size() == record::kRecordSize) reply = "A";
-    if (!reply.empty()) clock.call_after(20, [this, reply] { port.incoming += reply; });
-  };
+  answer_as_a_qx("lundaket");
   Form_principale& p = start();
   p.Form_titolo_Cmd_OK_Click();
   p.w.Check2.value = 1;
