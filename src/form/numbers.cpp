@@ -14,6 +14,7 @@ double radix_number(std::string_view s, std::size_t i, int radix) {
   double v = 0;
   for (; i < s.size(); ++i) {
     const char c = s[i];
+    if (c == ' ' || c == '\t') continue;  // blanks between the digits, as in decimal numbers
     int d = -1;
     if (is_digit(c)) d = c - '0';
     else if (radix == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;

@@ -9,7 +9,7 @@ namespace vlt {
 
 // The number a text starts with: leading blanks skipped; an optional sign, digits with blanks
 // between them skipped, at most one "."; an exponent E or D; &H / &O give hexadecimal or octal
-// whole numbers. Reading stops at the first other character; no number gives 0. Independent of
+// whole numbers (blanks between their digits skipped too). Reading stops at the first other character; no number gives 0. Independent of
 // the locale.
 double number_of(std::string_view text);
 

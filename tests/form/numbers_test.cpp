@@ -32,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"  -7", -7}, NumberCase{"+3", 3}, NumberCase{"1.2.3", 1.2},
                       NumberCase{"150,000", 150}, NumberCase{"\t 42x", 42}, NumberCase{"- 5", -5},
                       NumberCase{"0.1001", 0.1001}, NumberCase{"00012", 12}, NumberCase{"1E0000000005", 100000}, NumberCase{"5E-0001", 0.5},
-                      NumberCase{"1E+00", 1}, NumberCase{"12 abc", 12}));
+                      NumberCase{"1E+00", 1}, NumberCase{"12 abc", 12},
+                      // Blanks between the digits are skipped in &H and &O numbers too.
+                      NumberCase{"&H1 F", 31}, NumberCase{"&H 1F", 31}, NumberCase{"&O1 7", 15},
+                      NumberCase{" &H 1 F x", 31}, NumberCase{"&H1 G", 1}));
 
 TEST(NumberOfText, IgnoresTheLocale) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
