@@ -30,7 +30,7 @@ record::Record sample_record(std::string_view model) {
   r[off::byte_inizio] = 0x0A;
   r[off::byte_comando] = 0x50;
   // 160 MHz on both channels: the receive words carry the receive shift of the VHF band.
-  const auto rx = record::ftob(160.0 + record::kOffsetRxVhf).value_or(record::ChannelWord{});
+  const auto rx = record::ftob(160.0, record::kShiftRxVhf).value_or(record::ChannelWord{});
   const auto tx = record::ftob(160.0).value_or(record::ChannelWord{});
   for (std::size_t at : {off::rx1, off::rx2}) {
     r[at] = rx.first;

@@ -9,16 +9,16 @@ namespace vlt::record {
 bool in_vhf(double f) { return f > 149.9999 && f < 174.0001; }
 bool in_uhf(double f) { return f > 399.9999 && f < 470.0001; }
 
-std::optional<std::uint32_t> channel_number(double mhz) {
+std::optional<std::uint32_t> channel_number(double mhz, int shift) {
   if (!std::isfinite(mhz)) return std::nullopt;
   // Multiplying by 80 is exact where dividing by the inexact 0.0125 is not.
-  const double n = round_half_even(mhz * 80.0);
+  const double n = round_half_even(mhz * 80.0 + shift);
   if (n < 0 || n > 65535) return std::nullopt;
   return static_cast<std::uint32_t>(n);
 }
 
-std::optional<ChannelWord> ftob(double mhz) {
-  const auto n = channel_number(mhz);
+std::optional<ChannelWord> ftob(double mhz, int shift) {
+  const auto n = channel_number(mhz, shift);
   if (!n) return std::nullopt;
   const std::uint32_t q = *n / 64;
   const std::uint32_t r = *n % 64;

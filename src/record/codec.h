@@ -9,8 +9,6 @@
 namespace vlt::record {
 
 constexpr double kPassoCanale = 0.0125;  // MHz, 12.5 kHz
-constexpr double kOffsetRxVhf = 21.4;    // added to a VHF receive frequency when carried
-constexpr double kOffsetRxUhf = 45.0;    // subtracted from a UHF receive frequency when carried
 constexpr double kFreqRipiego = 161.0;   // shown for a word outside both bands
 constexpr double kUnitaUscita = 0.131;   // seconds per unit of the output and hook-delay times
 
@@ -34,12 +32,19 @@ struct Split16 {
 bool in_vhf(double f);
 bool in_uhf(double f);
 
-// The channel number of a frequency, rounded half to even; nullopt when it does not fit 16 bits
-// (a negative frequency, or one at or above 819.2 MHz), so a caller can refuse it.
-std::optional<std::uint32_t> channel_number(double mhz);
+// A receive frequency is carried 21.4 MHz higher (VHF) or 45 MHz lower (UHF): in whole channels,
+// 1712 up or 3600 down.
+constexpr int kShiftRxVhf = 1712;
+constexpr int kShiftRxUhf = -3600;
+
+// The channel number of a frequency, `shift` channels added, rounded half to even; nullopt when it
+// does not fit 16 bits (a negative frequency, or one at or above 819.2 MHz), so a caller can
+// refuse it. The shift is added to the exact channel count, not to the frequency: 150.08125 +
+// 21.4 in binary is a hair above the half, and would go to the odd neighbour.
+std::optional<std::uint32_t> channel_number(double mhz, int shift = 0);
 
 // FTOB. nullopt when the frequency cannot be carried (channel_number fails).
-std::optional<ChannelWord> ftob(double mhz);
+std::optional<ChannelWord> ftob(double mhz, int shift = 0);
 // The channel number a word carries (bit 6 of the second byte ignored).
 std::uint32_t word_channel(ChannelWord w);
 // BTOF: the frequency of a word, in MHz.

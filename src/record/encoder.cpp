@@ -63,8 +63,8 @@ class Builder {
     append(static_cast<std::uint8_t>(r));
     return true;
   }
-  bool channel(double carried, std::uint8_t flag_bit, const char* text) {
-    const std::optional<ChannelWord> w = ftob(carried);
+  bool channel(double typed, int shift, std::uint8_t flag_bit, const char* text) {
+    const std::optional<ChannelWord> w = ftob(typed, shift);
     if (!w) return refuse(text);
     append(*w);
     if (w->flag) usx_ = static_cast<std::uint8_t>(usx_ | flag_bit);
@@ -106,10 +106,10 @@ bool Builder::comma_stage() {
 bool Builder::receive(const TextBox& box, bool channel_must_be_valid, std::uint8_t flag_bit,
                       const char* text) {
   const double f = number_of(box.text);
-  if (in_vhf(f)) return channel(f + kOffsetRxVhf, flag_bit, text);
-  if (in_uhf(f)) return channel(f - kOffsetRxUhf, flag_bit, text);
+  if (in_vhf(f)) return channel(f, kShiftRxVhf, flag_bit, text);
+  if (in_uhf(f)) return channel(f, kShiftRxUhf, flag_bit, text);
   if (channel_must_be_valid) return refuse(text);
-  return channel(f, flag_bit, text);  // an unused channel is carried as typed, when it can be
+  return channel(f, 0, flag_bit, text);  // an unused channel is carried as typed, when it can be
 }
 
 bool Builder::rete_1(int protocollo) {
@@ -185,11 +185,11 @@ bool Builder::packet_stage() {
   if (!receive(cfg_.Txt_rx1, true, usx::flag_rx1, "Frequenza RX Ch1 fuori range!")) return false;
   const double tx1 = number_of(cfg_.Txt_tx1.text);
   if (!in_vhf(tx1) && !in_uhf(tx1)) return refuse("Frequenza TX Ch1 fuori range!");
-  if (!channel(tx1, usx::flag_tx1, "Frequenza TX Ch1 fuori range!")) return false;
+  if (!channel(tx1, 0, usx::flag_tx1, "Frequenza TX Ch1 fuori range!")) return false;
   if (!receive(cfg_.Txt_rx2, ch2, usx::flag_rx2, "Frequenza RX Ch2 fuori range!")) return false;
   const double tx2 = number_of(cfg_.Txt_tx2.text);
   if (ch2 && !in_vhf(tx2) && !in_uhf(tx2)) return refuse("Frequenza TX Ch2 fuori range!");
-  if (!channel(tx2, usx::flag_tx2, "Frequenza TX Ch2 fuori range!")) return false;
+  if (!channel(tx2, 0, usx::flag_tx2, "Frequenza TX Ch2 fuori range!")) return false;
 
   usx_ = static_cast<std::uint8_t>(usx_ | usx::always);
   if (cfg_.Opt_out7_attivata.value) usx_ = static_cast<std::uint8_t>(usx_ | usx::out7_no_risposta);

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "record/codec.h"
@@ -382,6 +383,31 @@ TEST(Encoder, UnusedChannelTwoIsCarriedAsTyped) {
     ASSERT_EQ(w.cfg.errore_pack, 0);
     EXPECT_EQ((std::array{p[off::rx2], p[off::rx2 + 1], p[off::tx2], p[off::tx2 + 1]}), k.words);
     EXPECT_EQ(p[off::USX] & (usx::flag_rx2 | usx::flag_tx2), k.flags);
+  }
+}
+
+// A frequency exactly halfway between two channels goes to the even one, on the receive side
+// (which carries the band's receive shift) as on the transmit side: every half of both bands.
+TEST(Encoder, ExactHalfChannelsGoToTheEvenNeighbour) {
+  Window w;
+  set_example(w);
+  auto carried = [](const std::vector<std::uint8_t>& p, std::size_t at, std::uint8_t flag) {
+    return word_channel({p[at], p[at + 1], static_cast<std::uint8_t>((p[off::USX] & flag) ? 1 : 0)});
+  };
+  for (const auto& [from, to, shift] : {std::tuple{12000, 13920, 1712}, std::tuple{32000, 37600, -3600}}) {
+    for (int m = from; m < to; ++m) {
+      // (m + 1/2) / 80 MHz, written out exactly: 150.00625, 150.01875, ...
+      const long e5 = (2L * m + 1) * 625;
+      const std::string digits = std::to_string(e5 % 100000);
+      const std::string text = std::to_string(e5 / 100000) + "." + std::string(5 - digits.size(), '0') + digits;
+      w.cfg.Txt_rx1.text = text;
+      w.cfg.Txt_tx1.text = text;
+      const auto p = build(w);
+      ASSERT_EQ(w.cfg.errore_pack, 0) << text;
+      const auto even = [](int k) { return static_cast<std::uint32_t>(k % 2 == 0 ? k : k + 1); };
+      EXPECT_EQ(carried(p, off::rx1, usx::flag_rx1), even(m + shift)) << "receive " << text;
+      EXPECT_EQ(carried(p, off::tx1, usx::flag_tx1), even(m)) << "transmit " << text;
+    }
   }
 }
 

@@ -30,13 +30,13 @@ class ChannelWords : public ::testing::TestWithParam<WordCase> {};
 
 TEST_P(ChannelWords, EncodeAndReadBack) {
   const WordCase& c = GetParam();
-  double carried = c.typed;
-  if (c.receive && in_vhf(c.typed)) carried += kOffsetRxVhf;
-  if (c.receive && in_uhf(c.typed)) carried -= kOffsetRxUhf;
-  const auto n = channel_number(carried);
+  int shift = 0;
+  if (c.receive && in_vhf(c.typed)) shift = kShiftRxVhf;
+  if (c.receive && in_uhf(c.typed)) shift = kShiftRxUhf;
+  const auto n = channel_number(c.typed, shift);
   ASSERT_TRUE(n.has_value());
   EXPECT_EQ(*n, c.n);
-  const auto w = ftob(carried);
+  const auto w = ftob(c.typed, shift);
   ASSERT_TRUE(w.has_value());
   EXPECT_EQ(*w, (ChannelWord{c.first, c.second, c.flag}));
   EXPECT_EQ(word_channel(*w), c.n);
