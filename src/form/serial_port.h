@@ -10,9 +10,12 @@ namespace vlt {
 
 enum class PortError {
   none,
-  not_found,          // no such device
+  not_found,          // no such device file
   permission_denied,  // the user may not open it
   busy,               // another program holds it
+  not_a_terminal,     // a device file, but no serial port ("/dev/null")
+  no_device,          // the file is there, the device behind it is not (ENXIO, ENODEV)
+  io_error,           // the device failed (EIO)
   other,
 };
 
@@ -30,10 +33,15 @@ class SerialPort {
   // Everything received since the previous read; never waits.
   virtual std::string read_all() = 0;
   virtual PortError last_error() const = 0;
-  // The system's own words for the last failure, when it has any ("Input/output error").
+  // The system's own words for the last failure, when it has any ("Input/output error"); for
+  // logs, never for a notice, since they are English.
   virtual std::string last_error_text() const { return {}; }
-  // The device the port number stands for, for notices ("/dev/ttyUSB0").
+  // The device the port number stands for, for notices ("/dev/ttyUSB0"), Latin-1 as every text
+  // of the core.
   virtual std::string device_name() const = 0;
+  // After an open refused with permission_denied: the group whose members may read and write the
+  // device ("dialout"), empty when membership of its group would not help.
+  virtual std::string device_group() const { return {}; }
 
   // Set by the owner: the port was closed under the program (device unplugged, read error).
   std::function<void()> on_lost;

@@ -5,23 +5,34 @@
 
 namespace vlt::link {
 
-std::string open_failure_notice(PortError error, const std::string& device, const std::string& detail) {
+std::string port_label(int port_number, const std::string& device) {
+  return "com " + std::to_string(port_number) + " (" + device + ")";
+}
+
+std::string open_failure_notice(PortError error, const std::string& port, const std::string& group) {
   switch (error) {
     case PortError::not_found:
-      return "Porta " + device + " non trovata.";
+      return "Porta " + port + " non trovata.";
     case PortError::permission_denied:
-      return "Accesso negato alla porta " + device +
-             ": l'utente deve far parte del gruppo dialout (poi rientrare nella sessione).";
+      if (group.empty()) return "Accesso negato alla porta " + port + ".";
+      return "Accesso negato alla porta " + port + ": l'utente deve far parte del gruppo " + group +
+             " (poi rientrare nella sessione).";
     case PortError::busy:
-      return "Porta " + device + " occupata da un altro programma.";
+      return "Porta " + port + " occupata da un altro programma.";
+    case PortError::not_a_terminal:
+      return "La porta " + port + " non \xE8 una porta seriale.";  // Latin-1, as every text of the core
+    case PortError::no_device:
+      return "Porta " + port + ": nessun dispositivo presente.";
+    case PortError::io_error:
+      return "Porta " + port + ": errore di ingresso/uscita del dispositivo.";
     case PortError::none:
     case PortError::other:
       break;
   }
-  return "Impossibile aprire la porta " + device + (detail.empty() ? "." : ": " + detail + ".");
+  return "Impossibile aprire la porta " + port + ".";
 }
 
-std::string lost_port_notice(const std::string& device) { return "Porta " + device + " scollegata."; }
+std::string lost_port_notice(const std::string& port) { return "Porta " + port + " scollegata."; }
 
 Link::Link(MainControls& w, Clock& clock, EventPump& pump, SerialPort& port, AccessCodes codes,
            LinkHooks hooks)
@@ -121,7 +132,8 @@ void Link::give_up_answers() {
 bool Link::open_port() {
   if (port_.open()) return true;
   give_up_answers();
-  notify(open_failure_notice(port_.last_error(), port_.device_name(), port_.last_error_text()));
+  notify(open_failure_notice(port_.last_error(), port_label(port_.port_number(), port_.device_name()),
+                             port_.device_group()));
   return false;
 }
 
@@ -138,7 +150,7 @@ void Link::port_lost() {
   w_.Timer_mant.stop();
   w_.Timer_con.stop();
   w_.stato = kDisconnessa;
-  if (in_use) notify(lost_port_notice(port_.device_name()));
+  if (in_use) notify(lost_port_notice(port_label(port_.port_number(), port_.device_name())));
 }
 
 // ---- state and port field ------------------------------------------------------------------

@@ -46,10 +46,12 @@ struct LinkHooks {
 inline constexpr int kRecordLimitMs = 2000;  // the whole record must be in by then (~60 ms needed)
 inline constexpr int kRecordSettleMs = 50;   // quiet time after the 57th and every later byte
 
-// The notice for a port that would not open.
-std::string open_failure_notice(PortError error, const std::string& device, const std::string& detail);
+// A port as notices name it: the user's choice and the device behind it, "com 3 (/dev/ttyUSB0)".
+std::string port_label(int port_number, const std::string& device);
+// The notice for a port that would not open; `group` is the device's group, for a refused access.
+std::string open_failure_notice(PortError error, const std::string& port, const std::string& group);
 // The notice for a port that went away while in use.
-std::string lost_port_notice(const std::string& device);
+std::string lost_port_notice(const std::string& port);
 
 class Link {
  public:

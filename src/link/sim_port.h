@@ -30,6 +30,7 @@ class SimPort final : public SerialPort {
   std::string read_all() override;
   PortError last_error() const override { return error_; }
   std::string device_name() const override;
+  std::string device_group() const override { return error_ == PortError::permission_denied ? group : ""; }
 
   // Test controls.
   void fail_open(int port, PortError error) { open_errors_[port] = error; }
@@ -38,6 +39,7 @@ class SimPort final : public SerialPort {
   // Each chunk of the unit lands whole when its last byte does, as a USB adapter hands them on,
   // so that one read can see several bytes.
   bool burst = false;
+  std::string group = "dialout";  // of a device whose open is refused for permission
 
   struct Write {
     std::int64_t at_ms;

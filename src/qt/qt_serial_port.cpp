@@ -1,30 +1,69 @@
 #include "qt/qt_serial_port.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace vlt::qt {
+namespace {
 
-PortError classify_open_error(QSerialPort::SerialPortError error, const std::string& device) {
-  switch (error) {
-    case QSerialPort::NoError:
-      return PortError::none;
-    case QSerialPort::DeviceNotFoundError:
-      return PortError::not_found;
-    case QSerialPort::PermissionError:
-      if (::access(device.c_str(), F_OK) != 0) return PortError::not_found;
-      if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) return PortError::permission_denied;
-      return PortError::busy;
-    default:
-      return PortError::other;
+// The group of the device when its members may read and write it: the one to join.
+std::string group_with_access(const struct stat& st) {
+  if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) return {};
+  const struct group* g = ::getgrgid(st.st_gid);
+  return g && g->gr_name ? std::string(g->gr_name) : std::string();
+}
+
+}  // namespace
+
+PortError classify_open_error(QSerialPort::SerialPortError error, const std::string& device, std::string* group) {
+  if (error == QSerialPort::NoError) return PortError::none;
+  struct stat st {};
+  if (::stat(device.c_str(), &st) != 0) return errno == EACCES ? PortError::permission_denied : PortError::not_found;
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    switch (errno) {
+      case EACCES:
+      case EPERM:
+        if (group) *group = group_with_access(st);
+        return PortError::permission_denied;
+      case EBUSY:
+        return PortError::busy;
+      case ENOENT:
+        return PortError::not_found;
+      case ENXIO:
+      case ENODEV:
+        return PortError::no_device;
+      case EIO:
+        return PortError::io_error;
+      default:
+        return PortError::other;
+    }
   }
+  PortError kind = PortError::other;
+  if (!::isatty(fd)) {
+    kind = PortError::not_a_terminal;
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    kind = PortError::busy;
+  } else if (error == QSerialPort::PermissionError) {
+    kind = PortError::busy;  // the lock file of another program's QSerialPort
+  }
+  ::close(fd);
+  return kind;
 }
 
 QtSerialPort::QtSerialPort(std::array<std::string, 8> devices, QObject* parent)
     : QObject(parent), devices_(std::move(devices)) {
   connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { on_error(e); });
   connect(&port_, &QSerialPort::readyRead, this, [this] {
+    // A wait reads at every turn of the events, so only bytes nobody reads pile up here; the
+    // oldest of them are dropped.
+    const qint64 extra = port_.bytesAvailable() - static_cast<qint64>(kUnreadKept);
+    if (extra > 0) port_.skip(extra);
     if (on_ready_read) on_ready_read();
   });
 }
@@ -38,11 +77,15 @@ void QtSerialPort::set_port_number(int n) {
   if (!port_.isOpen() && n >= 1 && n <= 8) number_ = n;
 }
 
-std::string QtSerialPort::device_name() const { return devices_[static_cast<std::size_t>(number_ - 1)]; }
+std::string QtSerialPort::device_name() const {
+  // The settings hold UTF-8; the core's texts are Latin-1.
+  return QString::fromStdString(device_path()).toLatin1().toStdString();
+}
 
 bool QtSerialPort::open() {
   if (port_.isOpen()) return true;
-  const std::string device = device_name();
+  const std::string& device = device_path();
+  error_group_.clear();
   port_.setPortName(QString::fromStdString(device));
   port_.setBaudRate(QSerialPort::Baud9600);
   port_.setDataBits(QSerialPort::Data8);
@@ -50,11 +93,18 @@ bool QtSerialPort::open() {
   port_.setStopBits(QSerialPort::OneStop);
   port_.setFlowControl(QSerialPort::NoFlowControl);
   if (port_.open(QIODevice::ReadWrite)) {
+    // Terminal programs (picocom, tio, pyserial) hold their port with flock, not a lock file.
+    if (::flock(static_cast<int>(port_.handle()), LOCK_EX | LOCK_NB) != 0) {
+      port_.close();
+      error_ = PortError::busy;
+      error_text_ = "flock: another program holds the device";
+      return false;
+    }
     error_ = PortError::none;
     error_text_.clear();
     return true;
   }
-  error_ = classify_open_error(port_.error(), device);
+  error_ = classify_open_error(port_.error(), device, &error_group_);
   error_text_ = port_.errorString().toStdString();
   port_.clearError();
   return false;

@@ -28,22 +28,33 @@ class QtSerialPort final : public QObject, public SerialPort {
   PortError last_error() const override { return error_; }
   std::string last_error_text() const override { return error_text_; }
   std::string device_name() const override;
+  std::string device_group() const override { return error_group_; }
+
+  // What is kept of the bytes that nobody reads (the port stays open after the link ends): the
+  // newest, far more than any answer or record with its noise.
+  static constexpr std::size_t kUnreadKept = 4096;
 
   // Raised on every arrival, for whoever wants to measure; the core only polls.
   std::function<void()> on_ready_read;
 
  private:
   void on_error(QSerialPort::SerialPortError error);
+  // The device file behind the port number, as the settings name it (UTF-8).
+  const std::string& device_path() const { return devices_[static_cast<std::size_t>(number_ - 1)]; }
 
   std::array<std::string, 8> devices_;
   int number_ = 1;
   QSerialPort port_;
   PortError error_ = PortError::none;
   std::string error_text_;
+  std::string error_group_;
 };
 
-// How a failed open is told apart: QSerialPort says "permission" both for a device the user may
-// not open and for one another program holds, so the device file itself decides.
-PortError classify_open_error(QSerialPort::SerialPortError error, const std::string& device);
+// Why an open failed, asked of the device file itself: QSerialPort says "permission" both for a
+// device the user may not open and for one another program holds, and has no word for a file that
+// is no terminal. For a refused access, `group` gets the group whose members may read and write
+// the device, when there is one.
+PortError classify_open_error(QSerialPort::SerialPortError error, const std::string& device,
+                              std::string* group = nullptr);
 
 }  // namespace vlt::qt

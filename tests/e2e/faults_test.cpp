@@ -24,7 +24,7 @@ struct Fault {
   const char* name;
   std::vector<const char*> unit_args;
   Until until;
-  const char* notice;  // what the message window must have said, "" for nothing at all; @ = the port
+  const char* notice;  // what the message window must have said, "" for nothing at all; @ = "com 1 (device)"
   const char* stato;   // where the link ends
   Port port = Port::unit;
   int hold_ms = 0;  // the end state must last this long (a wait that goes on)
@@ -62,7 +62,7 @@ const Fault kFaults[] = {
     {"port_missing", {}, Until::attempt, "Porta @ non trovata.", "disconnessa", Port::missing},
     {"port_busy", {}, Until::attempt, "Porta @ occupata da un altro programma.", "disconnessa", Port::busy},
     {"port_without_permission", {}, Until::attempt,
-     "Accesso negato alla porta @: l'utente deve far parte del gruppo dialout (poi rientrare nella sessione).",
+     "Accesso negato alla porta @.",  // no group may read and write it either
      "disconnessa", Port::locked},
 };
 
@@ -146,7 +146,7 @@ TEST_P(FaultTable, UserIsToldLinkEndsProgramAnswersAndQuits) {
   const std::string device = prepare(f);
   ASSERT_FALSE(device.empty());
   std::string notice = f.notice;
-  if (const auto at = notice.find('@'); at != std::string::npos) notice.replace(at, 1, device);
+  if (const auto at = notice.find('@'); at != std::string::npos) notice.replace(at, 1, "com 1 (" + device + ")");
 
   std::ofstream(folder / "veltr.net") << netcodes::riga_password(*netcodes::codifica_password("segreto"));
   launch(device);

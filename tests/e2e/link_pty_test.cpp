@@ -140,7 +140,7 @@ TEST_F(LinkOnPty, UnpluggedMidRecordEndsDisconnected) {
   EXPECT_FALSE(port_->is_open());
   EXPECT_EQ(decoded_, 0);
   ASSERT_FALSE(notices_.empty());
-  EXPECT_EQ(notices_.back(), "Porta " + pty_ + " scollegata.");
+  EXPECT_EQ(notices_.back(), "Porta com 1 (" + pty_ + ") scollegata.");
   EXPECT_FALSE(pump_.ending()) << "ended by the unplug, not by the watchdog";
 }
 
@@ -161,7 +161,7 @@ TEST_F(LinkOnPty, UnpluggedMidKeepAliveEndsDisconnected) {
   EXPECT_EQ(w_.stato, link::kDisconnessa);
   ASSERT_EQ(notices_.size(), 1U);
   if (!std::filesystem::exists(pty_)) {
-    EXPECT_EQ(notices_[0], "Porta " + pty_ + " non trovata.");
+    EXPECT_EQ(notices_[0], "Porta com 1 (" + pty_ + ") non trovata.");
   }
 }
 

@@ -148,24 +148,35 @@ TEST_F(LinkTest, ConnettiFromAFileIsNeverRefused) {
   EXPECT_GT(clock.now_ms(), verdict + 10) << "a fresh handshake ran after the file";
 }
 
+// Each notice names the user's choice and the device behind it, and says why in Italian.
 TEST_F(LinkTest, APortThatWillNotOpenIsNamedWithItsReason) {
   struct Case {
     PortError error;
+    std::string group;
     std::string notice;
   };
   const Case cases[] = {
-      {PortError::not_found, "Porta /dev/ttyS2 non trovata."},
-      {PortError::busy, "Porta /dev/ttyS2 occupata da un altro programma."},
-      {PortError::permission_denied,
-       "Accesso negato alla porta /dev/ttyS2: l'utente deve far parte del gruppo dialout (poi "
+      {PortError::not_found, "", "Porta com 3 (/dev/ttyS2) non trovata."},
+      {PortError::busy, "", "Porta com 3 (/dev/ttyS2) occupata da un altro programma."},
+      {PortError::permission_denied, "dialout",
+       "Accesso negato alla porta com 3 (/dev/ttyS2): l'utente deve far parte del gruppo dialout (poi "
        "rientrare nella sessione)."},
-      {PortError::other, "Impossibile aprire la porta /dev/ttyS2."},
+      {PortError::permission_denied, "uucp",
+       "Accesso negato alla porta com 3 (/dev/ttyS2): l'utente deve far parte del gruppo uucp (poi "
+       "rientrare nella sessione)."},
+      {PortError::permission_denied, "", "Accesso negato alla porta com 3 (/dev/ttyS2)."},
+      {PortError::not_a_terminal, "", "La porta com 3 (/dev/ttyS2) non \xE8 una porta seriale."},
+      {PortError::no_device, "", "Porta com 3 (/dev/ttyS2): nessun dispositivo presente."},
+      {PortError::io_error, "", "Porta com 3 (/dev/ttyS2): errore di ingresso/uscita del dispositivo."},
+      {PortError::other, "", "Impossibile aprire la porta com 3 (/dev/ttyS2)."},
   };
   w.Cmb_com.user_choose(-1);
   w.Cmb_com.user_type("com 3");
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
     notices.clear();
     port.fail_open(3, c.error);
+    port.group = c.group;
     connect();
     EXPECT_EQ(notices, (std::vector<Notice>{{clock.now_ms(), c.notice}}));
     EXPECT_EQ(w.stato, kDisconnessa);
@@ -314,7 +325,7 @@ TEST_P(LeavingTheLink, EndsTheConnectWaitAtOnce) {
     EXPECT_FALSE(w.Timer_con.enabled());
   }
   if (what == "unplug") {
-    EXPECT_EQ(notices, (std::vector<Notice>{{800, "Porta /dev/ttyS0 scollegata."}}));
+    EXPECT_EQ(notices, (std::vector<Notice>{{800, "Porta com 1 (/dev/ttyS0) scollegata."}}));
   } else {
     EXPECT_TRUE(notices.empty());
   }

@@ -328,7 +328,7 @@ TEST_F(ProgrammingTest, WhatEndsTheAnswerWait) {
   const Case cases[] = {
       {"nothing: the late answer is judged", [](ProgrammingTest&) {}, {{kVerdict, "Programmazione non avvenuta."}}, true},
       {"unplug", [](ProgrammingTest& t) { t.port.unplug(); },
-       {{kWrite + 1000, "Porta /dev/ttyS0 scollegata."}, {kVerdict, "Programmazione non avvenuta."}}, false},
+       {{kWrite + 1000, "Porta com 1 (/dev/ttyS0) scollegata."}, {kVerdict, "Programmazione non avvenuta."}}, false},
       {"an edit of the port field", [](ProgrammingTest& t) { t.w.Cmb_com.user_type("com 1x"); },
        {{kVerdict, "Programmazione non avvenuta."}}, false},
   };

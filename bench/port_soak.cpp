@@ -1,0 +1,131 @@
+// The real program with its port open and unread (after "Disconnetti"), fed by a unit that keeps
+// sending: reports how much the program's memory grows. The port stays open after the link ends,
+// and nothing reads it until the next connect, so whatever arrives must not pile up.
+//
+//   port_soak [SECONDS] [BYTES_PER_SECOND]     defaults: 600 s, 960 bytes a second
+//
+// The unit is served from this process on a pseudo-terminal: it answers the access code, the
+// read request and the keep-alive as the simulated peripheral does, then, once the program has
+// disconnected, sends a tenth of the rate every 100 ms. Offscreen platform.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "link/sim_peripheral.h"
+#include "qt/application.h"
+
+namespace {
+
+// The resident set now and at its peak, from the kernel's own account.
+struct Rss {
+  long now_kb = 0;
+  long peak_kb = 0;
+};
+Rss rss() {
+  Rss r;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) r.now_kb = std::atol(line.c_str() + 6);
+    if (line.rfind("VmHWM:", 0) == 0) r.peak_kb = std::atol(line.c_str() + 6);
+  }
+  return r;
+}
+
+void click(vlt::qt::Application& app, const char* name) {
+  auto* b = app.face().main_window().findChild<QAbstractButton*>(QString::fromLatin1(name));
+  if (!b) {
+    std::fprintf(stderr, "port_soak: no button %s\n", name);
+    std::exit(2);
+  }
+  // Posted: "Connetti" waits for the unit inside its click.
+  QTimer::singleShot(0, b, [b] { b->click(); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
+  const int rate = argc > 2 ? std::atoi(argv[2]) : 960;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qapp(argc, argv);
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 2;
+  const std::string slave_name = ptsname(master);
+  // Held open so that the terminal does not hang up between the program's opens.
+  const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  if (slave < 0) return 2;
+
+  vlt::link::sim::Peripheral unit("QX");
+  bool streaming = false;
+  long long fed = 0, refused = 0;
+  auto send = [&](const std::string& bytes) {
+    const ssize_t n = write(master, bytes.data(), bytes.size());
+    if (n > 0) fed += n;
+    if (n < static_cast<ssize_t>(bytes.size())) refused += static_cast<long long>(bytes.size()) - (n > 0 ? n : 0);
+  };
+  QSocketNotifier from_program(master, QSocketNotifier::Read);
+  QObject::connect(&from_program, &QSocketNotifier::activated, [&] {
+    char buf[512];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0 || streaming) return;
+    for (const auto& chunk : unit.receive(std::string_view(buf, static_cast<std::size_t>(n))).chunks) {
+      send(chunk.bytes);
+    }
+  });
+
+  QTemporaryDir folder;
+  const QString settings = folder.filePath(QStringLiteral("settings.ini"));
+  std::ofstream(settings.toStdString()) << "[ports]\ncom1=" << slave_name << "\n";
+  vlt::qt::Application app(vlt::qt::ApplicationOptions{folder.path(), settings});
+  app.start();
+  if (auto* splash = app.face().splash()) {
+    if (auto* ok = splash->findChild<QAbstractButton*>(QStringLiteral("Cmd_OK"))) ok->click();
+  }
+  click(app, "cmd_connessione");
+  if (!vlt::qt::run_events_until([&] { return app.form().w.stato == "connessa"; }, 10000)) {
+    std::fprintf(stderr, "port_soak: the link did not come up\n");
+    return 1;
+  }
+  click(app, "Cmd_disconnessione");
+  vlt::qt::run_events_until([&] { return app.form().w.stato == "disconnessa"; }, 5000);
+  streaming = true;
+  vlt::qt::run_events_until([] { return false; }, 1000);  // settle
+  const Rss before = rss();
+
+  const std::string piece(static_cast<std::size_t>(rate / 10), 'U');
+  QTimer feed;
+  QObject::connect(&feed, &QTimer::timeout, [&] { send(piece); });
+  feed.start(100);
+  long peak_kb = before.now_kb;
+  QTimer sample;
+  QObject::connect(&sample, &QTimer::timeout, [&] { peak_kb = std::max(peak_kb, rss().now_kb); });
+  sample.start(1000);
+  QElapsedTimer clock;
+  clock.start();
+  vlt::qt::run_events_until([&] { return clock.elapsed() >= 1000LL * seconds; }, 1000 * seconds + 5000);
+  feed.stop();
+  peak_kb = std::max(peak_kb, rss().now_kb);
+
+  std::printf("fed %lld bytes in %d s at %d bytes a second (%lld refused by the terminal)\n", fed, seconds,
+              rate, refused);
+  std::printf("resident memory: %ld KiB before, peak %ld KiB while fed: growth %ld KiB\n", before.now_kb, peak_kb,
+              peak_kb - before.now_kb);
+  std::printf("SOAK seconds=%d rate=%d fed=%lld before_kib=%ld peak_kib=%ld growth_kib=%ld\n", seconds, rate, fed,
+              before.now_kb, peak_kb, peak_kb - before.now_kb);
+  close(slave);
+  close(master);
+  return 0;
+}
