@@ -13,13 +13,14 @@ run_packages=(
   fonts-liberation
 )
 # The tests: GoogleTest, clang and its sanitizer and fuzzer runtime for the fuzz targets, a
-# virtual X server, the desktop entry's validator, git for the duplicate check, the locales.
+# virtual X server, the desktop entry's validator, git for the duplicate check, the locales, strace for the check that saves reach the disk.
 test_packages=(
   libgtest-dev googletest
   clang libclang-rt-14-dev
   xvfb xauth
   desktop-file-utils
   locales
+  strace
   git
 )
 
