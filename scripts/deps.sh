@@ -13,7 +13,8 @@ run_packages=(
   fonts-liberation
 )
 # The tests: GoogleTest, clang and its sanitizer and fuzzer runtime for the fuzz targets, a
-# virtual X server, the desktop entry's validator, git for the duplicate check, the locales, strace for the check that saves reach the disk.
+# virtual X server, the desktop entry's validator, the locales, strace for the check that a save
+# reaches the disk, git for the duplicate check.
 test_packages=(
   libgtest-dev googletest
   clang libclang-rt-14-dev
