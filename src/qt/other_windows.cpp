@@ -23,8 +23,9 @@ namespace {
 constexpr Colour kActiveBorder = 0x8000000A;
 constexpr Colour kDarkShadow = 0x80000015;
 constexpr Qt::WindowFlags kNoControlBox = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-// A tool window stays over the program's other windows and cannot be minimised, so no later
-// notice can hide behind a minimised one; it never takes the keyboard focus.
+// A tool window, which window managers keep over the main window (its transient) and give no
+// minimise button of its own, so no later notice hides behind a minimised one; it never takes the
+// keyboard focus.
 constexpr Qt::WindowFlags kNoticeWindow = Qt::Tool | Qt::CustomizeWindowHint |
                                           Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus;
 
