@@ -3,11 +3,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,11 +34,15 @@ path (e.g. /dev/pts/5) on stdout and answers until it is killed. Point a port
 of the configurator at that path in its settings file ([ports] com1=/dev/pts/5).
 
 The unit answers an access code (kimbal47 or lundaket) with its identification,
-"H" or "J" with its 57-byte record, "X" with "A", and a 57-byte programming
+the read request of its model ("H" for QX, "J" for QV) with its 57-byte record
+(the other letter gets no answer), "X" with "A", and a 57-byte programming
 packet with "A".
 
 Options:
   --model QX|QV          the model: QX answers "R", QV (Q/QV) answers "J" (QX)
+  --link PATH            also make PATH a symbolic link to the terminal, removed
+                         at exit, so that the settings can name one path for good
+                         (com1=/tmp/veltranis-unit)
   --record HEX           the record as 114 hex digits (default: a sample record)
   --record-file FILE     the record from a configuration file (57 decimal lines)
   --reply PHASE=TEXT     answer PHASE with TEXT instead: a wrong identification
@@ -102,6 +108,16 @@ vlt::record::Record read_record_file(const std::string& path) {
   return r;
 }
 
+// The --link path, removed when the unit ends, also by a signal.
+char g_link[4096] = {};
+extern "C" void remove_link_and_exit(int sig) {
+  if (g_link[0] != '\0') ::unlink(g_link);
+  ::_exit(128 + sig);
+}
+void remove_link() {
+  if (g_link[0] != '\0') ::unlink(g_link);
+}
+
 struct Pending {
   Clock::time_point due;
   std::string bytes;
@@ -137,6 +153,10 @@ int main(int argc, char** argv) {
       const std::string m = value();
       if (m != "QX" && m != "QV" && m != "Q/QV") fail("--model is QX or QV");
       unit.model = m == "QX" ? "QX" : "Q/QV";
+    } else if (opt == "--link") {
+      const std::string path = value();
+      if (path.empty() || path.size() >= sizeof g_link) fail("--link needs a path");
+      std::snprintf(g_link, sizeof g_link, "%s", path.c_str());
     } else if (opt == "--record") {
       record = parse_record_hex(value());
     } else if (opt == "--record-file") {
@@ -199,6 +219,17 @@ int main(int argc, char** argv) {
   cfsetispeed(&tio, B9600);
   cfsetospeed(&tio, B9600);
   tcsetattr(slave, TCSANOW, &tio);
+  if (g_link[0] != '\0') {
+    struct stat st {};
+    // A link left by a unit that was killed outright is replaced; anything else is kept.
+    if (::lstat(g_link, &st) == 0) {
+      if (!S_ISLNK(st.st_mode)) fail(std::string("--link: ") + g_link + " exists and is no symbolic link");
+      ::unlink(g_link);
+    }
+    if (::symlink(slave_name, g_link) != 0) fail(std::string("--link: ") + g_link + ": " + std::strerror(errno));
+    std::atexit(remove_link);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, remove_link_and_exit);
+  }
   std::cout << slave_name << std::endl;
 
   const auto byte_time = std::chrono::microseconds(pace ? 1042 : 0);

@@ -118,7 +118,8 @@ Output Peripheral::receive(std::string_view bytes) {
     }
     if (linked_ && c == '\x0A') {
       packet_.push_back(c);
-    } else if (linked_ && (c == 'H' || c == 'J')) {
+    } else if (linked_ && c == (model == "QX" ? 'H' : 'J')) {
+      // Only the read request of its own model; the other letter gets no answer.
       answer(Phase::record, out);
     } else if (linked_ && c == 'X') {
       answer(Phase::keepalive, out);

@@ -53,7 +53,7 @@ class Peripheral {
  public:
   explicit Peripheral(std::string model = "QX");
 
-  std::string model;  // "QX" answers "R", "Q/QV" answers "J"
+  std::string model;  // "QX" answers "R" and reads on "H"; "Q/QV" answers "J" and reads on "J"
   record::Record record;
   std::vector<std::string> access_codes{"kimbal47", "lundaket"};
   std::array<Answer, kPhases> answers{};  // how each phase is answered unless scripted

@@ -48,6 +48,8 @@ const Fault kFaults[] = {
     {"record_of_58_bytes", {"--after", "record=\\x00"}, Until::attempt,
      "Configurazione non valida: arrivati 58 byte invece di 57.", "disconnessa"},
     {"record_in_one_byte_writes", {"--split", "record=1:20"}, Until::attempt, "", "connessa", Port::unit, 1500},
+    // The unit answers only its own model's read request: a wrong letter would leave it silent.
+    {"model_QV_read_on_J", {"--model", "QV"}, Until::attempt, "", "connessa", Port::unit, 1500},
     // The exact edge, 1001 ms, is on the virtual clock; in real time the answer is clearly late.
     {"keepalive_answer_1200_ms_late", {"--delay", "keepalive=1200"}, Until::connected, "", "disconnessa"},
     {"two_keepalive_answers_together", {"--reply", "keepalive=AA", "--no-pace"}, Until::connected, "",
