@@ -458,9 +458,17 @@ int parent(int repetitions) {
     for (const auto& step : steps) step_series[step[0]].add(num(r, step[0]));
     notices += r.at("notice") == "1";
   }
-  // Idle: one process of each kind, 10 s each way.
-  const Result idle_real = run_child({QStringLiteral("real"), pty, QStringLiteral("0"), no_tree, QStringLiteral("1")});
-  const Result idle_plain = run_child(plain_args + QStringList{QStringLiteral("1")});
+  // Idle: 10 s each way in a few processes of each kind, alternated. A single window of 10 s varies
+  // by up to 3x from one process to the next on a shared machine.
+  constexpr int kIdleProcesses = 3;
+  Series idle_off, idle_on, idle_still;
+  for (int i = 0; i < kIdleProcesses; ++i) {
+    const Result r = run_child({QStringLiteral("real"), pty, QStringLiteral("0"), no_tree, QStringLiteral("1")});
+    const Result p = run_child(plain_args + QStringList{QStringLiteral("1")});
+    idle_off.add(num(r, "idle_off_cpu_ms"));
+    idle_on.add(num(r, "idle_on_cpu_ms"));
+    idle_still.add(num(p, "idle_cpu_ms"));
+  }
   unit.kill();
   unit.waitForFinished(2000);
 
@@ -494,16 +502,17 @@ int parent(int repetitions) {
               platform.c_str(), ms, mc, mp, ms / mp, mc / mp);
 
   // A share of one core over the 10 s.
-  const double off = num(idle_real, "idle_off_cpu_ms"), on = num(idle_real, "idle_on_cpu_ms"),
-               still = num(idle_plain, "idle_cpu_ms");
+  const double off = idle_off.median(), on = idle_on.median(), still = idle_still.median();
   const auto pct = [](double cpu) { return cpu / kIdleMs * 100; };
-  std::printf("CPU over %d s idle, main window shown (one process of each kind):\n", kIdleMs / 1000);
-  std::printf("  program, not connected (the state label blinks)    %8.2f ms  %.3f %% of a core\n", off, pct(off));
-  std::printf("  program, connected (keep-alive every second)        %8.2f ms  %.3f %% of a core\n", on, pct(on));
-  std::printf("  plain window                                        %8.2f ms  %.3f %% of a core\n", still, pct(still));
+  std::printf("CPU over %d s idle, main window shown, %d processes of each kind:\n", kIdleMs / 1000, kIdleProcesses);
+  line("program, not connected (the state label blinks)", idle_off, "ms");
+  line("program, connected (keep-alive every second)", idle_on, "ms");
+  line("plain window", idle_still, "ms");
+  std::printf("  as a share of one core: %.3f %% not connected, %.3f %% connected, plain window %.3f %%\n", pct(off),
+              pct(on), pct(still));
   std::printf("IDLE platform=%s off_cpu_ms=%.2f on_cpu_ms=%.2f plain_cpu_ms=%.2f off_pct=%.3f on_pct=%.3f "
-              "plain_pct=%.3f\n",
-              platform.c_str(), off, on, still, pct(off), pct(on), pct(still));
+              "plain_pct=%.3f off_max_pct=%.3f\n",
+              platform.c_str(), off, on, still, pct(off), pct(on), pct(still), pct(idle_off.max()));
 
   // The unit can answer no sooner than this: the first access code goes out when the connect
   // timer first ticks, then every byte of the exchange crosses the line at 9600 baud, 8N1.
