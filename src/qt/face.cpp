@@ -41,18 +41,16 @@ Face::Face(shell::Form_principale& form) : form_(form) {
   use_program_font();
   install_accessibility();
   shell::Form_principale& f = form_;
-  message_ = std::make_unique<MessageWindow>(f.Frm_mess, hub_);
-  popup_ = std::make_unique<PopupWindow>(f.Form_ok, hub_);
 
   // Timer ticks and bytes change the models outside any user action: the windows that show them
   // follow at once, and everything else whenever the event loop goes idle.
-  f.Frm_mess.on_changed = [this] { message_->binding().refresh(); };
-  f.Form_ok.on_changed = [this] { popup_->binding().refresh(); };
+  f.Frm_mess.on_changed = [this] { message_window().binding().refresh(); };
+  f.Form_ok.on_changed = [this] { popup().binding().refresh(); };
   f.on_windows_changed = [this] { windows_changed(); };
   f.on_exit = [this] {
     windows_changed();
     if (main_) main_->allow_close();
-    message_->allow_close();
+    if (message_) message_->allow_close();
     if (editor_) editor_->allow_close();
     if (on_exit) on_exit();
   };
@@ -66,7 +64,7 @@ Face::Face(shell::Form_principale& form) : form_(form) {
   if (f.directory.editor_esiste()) build_editor(f.directory.editor());
   if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
     idle_refresh_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                                     message_.get(), [this] { refresh(); });
+                                     &context_, [this] { refresh(); });
   }
   windows_changed();
 }
@@ -84,6 +82,7 @@ Face::~Face() {
 
 MainWindow& Face::main_window() {
   if (!main_) {
+    build_notices();
     main_ = std::make_unique<MainWindow>(form_.w, hub_, main_actions());
     // A notice shows over the main window, never hidden behind it.
     keep_over(message_.get(), main_.get());
@@ -91,6 +90,27 @@ MainWindow& Face::main_window() {
     if (on_main_window_built) on_main_window_built(*main_);
   }
   return *main_;
+}
+
+MessageWindow& Face::message_window() {
+  build_notices();
+  return *message_;
+}
+
+PopupWindow& Face::popup() {
+  build_notices();
+  return *popup_;
+}
+
+// Not before the splash is on the screen: the notice windows load a face the splash does not use.
+void Face::build_notices() {
+  if (message_) return;
+  message_ = std::make_unique<MessageWindow>(form_.Frm_mess, hub_);
+  popup_ = std::make_unique<PopupWindow>(form_.Form_ok, hub_);
+  if (main_) {
+    keep_over(message_.get(), main_.get());
+    keep_over(popup_.get(), main_.get());
+  }
 }
 
 MainActions Face::main_actions() {
@@ -121,7 +141,7 @@ void Face::windows_changed() {
     splash_ = std::make_unique<SplashWindow>(*form_.splash, hub_,
                                              [this] { form_.Form_titolo_Cmd_OK_Click(); });
     // The splash first: the main window's widgets are built while the user looks at it.
-    new AfterFirstPaint(message_.get(), splash_.get(), [this] { main_window(); });
+    new AfterFirstPaint(&context_, splash_.get(), [this] { main_window(); });
   }
   if (splash_ && !(form_.splash && form_.splash->visible)) {
     splash_->hide();
@@ -132,8 +152,8 @@ void Face::windows_changed() {
   if (form_.visible() && !main_) main_window();
   if (main_ && form_.visible() != main_->isVisible()) main_->setVisible(form_.visible());
   if (form_.ended()) {
-    message_->hide();
-    popup_->hide();
+    if (message_) message_->hide();
+    if (popup_) popup_->hide();
     if (editor_) editor_->hide();
   }
 }

@@ -25,8 +25,9 @@ class Face {
   // tick should that come sooner, or here, whichever is first.
   MainWindow& main_window();
   SplashWindow* splash() { return splash_.get(); }  // null once its "OK" destroyed it
-  MessageWindow& message_window() { return *message_; }
-  PopupWindow& popup() { return *popup_; }
+  // The notice windows, built with the main window or for the first notice, whichever is first.
+  MessageWindow& message_window();
+  PopupWindow& popup();
   EditorWindow* editor() { return editor_.get(); }  // null until the editor is first needed
   BindingHub& hub() { return hub_; }
 
@@ -42,11 +43,13 @@ class Face {
  private:
   void windows_changed();
   void build_editor(netcodes::Form_dati& model);
+  void build_notices();
 
   MainActions main_actions();
 
   shell::Form_principale& form_;
   BindingHub hub_;
+  QObject context_;  // what the face's own connections and helpers live on
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<MessageWindow> message_;
   std::unique_ptr<PopupWindow> popup_;
