@@ -38,6 +38,13 @@ Application::Application(ApplicationOptions options)
   };
   // Every wait returns at once, then the event loop ends.
   face_->on_exit = [this] { pump_.request_exit(); };
+  // What changes the models outside the user's actions; those refresh by themselves.
+  const auto changed = [this] {
+    if (face_) face_->models_may_have_changed();
+  };
+  clock_.after_tick = changed;
+  pump_.after_turn = changed;
+  port_.after_lost = changed;
 }
 
 Application::~Application() {

@@ -42,8 +42,8 @@ Face::Face(shell::Form_principale& form) : form_(form) {
   install_accessibility();
   shell::Form_principale& f = form_;
 
-  // Timer ticks and bytes change the models outside any user action: the windows that show them
-  // follow at once, and everything else whenever the event loop goes idle.
+  // Timer ticks and bytes change the models outside any user action: the notice windows follow
+  // at once, and everything else when the event loop next goes idle.
   f.Frm_mess.on_changed = [this] { message_window().binding().refresh(); };
   f.Form_ok.on_changed = [this] { popup().binding().refresh(); };
   f.on_windows_changed = [this] { windows_changed(); };
@@ -64,7 +64,9 @@ Face::Face(shell::Form_principale& form) : form_(form) {
   if (f.directory.editor_esiste()) build_editor(f.directory.editor());
   if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
     idle_refresh_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                                     &context_, [this] { refresh(); });
+                                     &context_, [this] {
+                                       if (stale_) refresh();
+                                     });
   }
   windows_changed();
 }
@@ -129,7 +131,10 @@ MainActions Face::main_actions() {
   return a;
 }
 
-void Face::refresh() { hub_.refresh_all(); }
+void Face::refresh() {
+  stale_ = false;
+  hub_.refresh_all();
+}
 
 void Face::build_editor(netcodes::Form_dati& model) {
   if (editor_) return;

@@ -33,6 +33,10 @@ class Face {
 
   // Every widget from its model.
   void refresh();
+  // A tick, a turn of a wait or a lost port may have changed the models outside any user action:
+  // the widgets follow when the event loop next goes idle. Idle moments after nothing of the kind
+  // (a repaint, the display's answers) refresh nothing.
+  void models_may_have_changed() { stale_ = true; }
 
   // Runs once, right after the main window's widgets have been built.
   std::function<void(MainWindow&)> on_main_window_built;
@@ -56,6 +60,7 @@ class Face {
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<EditorWindow> editor_;
   QMetaObject::Connection idle_refresh_;
+  bool stale_ = false;  // the models may have changed since the widgets were last refreshed
   std::function<void()> model_tick_;  // the refresh, run after the main window exists
 };
 

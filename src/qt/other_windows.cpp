@@ -174,6 +174,8 @@ MessageWindow::MessageWindow(shell::MessageWindow& m, BindingHub& hub)
 }
 
 void MessageWindow::fit_text() {
+  if (fitted_ == text_->text()) return;
+  fitted_ = text_->text();
   const int height = std::max(kMessageText.height(), text_->text_height(text_->width()));
   if (height == text_->height()) return;
   text_->resize(text_->width(), height);

@@ -58,6 +58,7 @@ class MessageWindow : public FixedWindow {
   void fit_text();
 
   WrapLabel* text_;
+  std::optional<QString> fitted_;  // the text last fitted to; laying it out again costs
   Binding binding_;
 };
 

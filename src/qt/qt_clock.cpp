@@ -15,7 +15,10 @@ void QtClock::arm(Timer& timer, int interval_ms) {
     slot = std::make_unique<QTimer>();
     // Precise: the keep-alive period and its time-out are both 1000 ms and their order matters.
     slot->setTimerType(Qt::PreciseTimer);
-    QObject::connect(slot.get(), &QTimer::timeout, [t = &timer] { t->fire(); });
+    QObject::connect(slot.get(), &QTimer::timeout, [this, t = &timer] {
+      t->fire();
+      if (after_tick) after_tick();
+    });
   }
   slot->start(interval_ms);
 }
@@ -28,6 +31,7 @@ void QtClock::disarm(Timer& timer) {
 bool QtEventPump::pump() {
   if (ending_) return false;
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (after_turn) after_turn();
   return !ending_;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -18,6 +19,9 @@ class QtClock final : public Clock {
   void arm(Timer& timer, int interval_ms) override;
   void disarm(Timer& timer) override;
 
+  // Runs after every tick a timer has handled.
+  std::function<void()> after_tick;
+
  private:
   QElapsedTimer elapsed_;
   std::unordered_map<Timer*, std::unique_ptr<QTimer>> timers_;
@@ -30,6 +34,9 @@ class QtEventPump final : public EventPump {
   bool ending() const override { return ending_; }
   // "Uscita": every wait returns at once, then the event loop quits.
   void request_exit();
+
+  // Runs after each turn, before the waiting handler looks at what it brought.
+  std::function<void()> after_turn;
 
  private:
   bool ending_ = false;

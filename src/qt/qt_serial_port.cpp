@@ -135,6 +135,7 @@ void QtSerialPort::on_error(QSerialPort::SerialPortError error) {
   port_.close();
   port_.clearError();
   if (on_lost) on_lost();
+  if (after_lost) after_lost();
 }
 
 }  // namespace vlt::qt

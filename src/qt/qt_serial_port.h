@@ -36,6 +36,8 @@ class QtSerialPort final : public QObject, public SerialPort {
 
   // Raised on every arrival, for whoever wants to measure; the core only polls.
   std::function<void()> on_ready_read;
+  // Runs after the core has heard of a lost port through `on_lost`.
+  std::function<void()> after_lost;
 
  private:
   void on_error(QSerialPort::SerialPortError error);

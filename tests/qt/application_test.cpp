@@ -115,6 +115,29 @@ TEST_F(Running, StartsWithTheSplashThenTheMainWindowWithItsStateBlinking) {
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
+// Idle, only the refresh tick changes the models, so the widgets are brought up to date once a
+// tick, not each time the event loop wakes (the label's repaint, the display's answers).
+TEST_F(Running, IdleTheWidgetsAreRefreshedOncePerTick) {
+  Application& a = start();
+  press_splash_ok();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&a.face().main_window()));
+  int ticks = 0, refreshes = 0;
+  auto tick = std::move(a.form().w.Tmr_main.on_tick);
+  a.form().w.Tmr_main.on_tick = [&] {
+    ++ticks;
+    tick();
+  };
+  Binding counter(a.face().hub());
+  counter.bind_after([&] { ++refreshes; });
+  refreshes = 0;
+  ASSERT_TRUE(run_events_until([&] { return ticks == 4; }, 3000));
+  run_events_until([] { return false; }, 150);  // the fourth tick's refresh; the fifth is far
+  EXPECT_GE(refreshes, 4);
+  EXPECT_LE(refreshes, 5) << "refreshed at wake-ups that changed nothing";
+  EXPECT_EQ(find<QLabel>("Lbl_stato")->isVisible(), a.form().w.Lbl_stato.visible)
+      << "the tick's blink did not reach the label";
+}
+
 // "Uscita" while the connect attempt waits for a peripheral that never answers: the program ends
 // there and then, with its end of the line closed.
 TEST_F(Running, UscitaEndsTheProgramDuringAConnectAttempt) {
