@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QTimer>
 
 #include "qt/accessibility.h"
@@ -35,6 +36,16 @@ class AfterFirstPaint final : public QObject {
  private:
   std::function<void()> then_;
 };
+
+// Besides putting it on the screen, a window's first showing loads each font size its texts use
+// and draws their glyphs. Drawing it once off screen does that beforehand, while nobody waits.
+void prepare_to_show(QWidget& window) {
+  if (window.isVisible()) return;
+  const qreal ratio = window.devicePixelRatioF();
+  QImage scratch((QSizeF(window.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  scratch.setDevicePixelRatio(ratio);
+  window.render(&scratch);
+}
 }  // namespace
 
 Face::Face(shell::Form_principale& form) : form_(form) {
@@ -145,8 +156,8 @@ void Face::windows_changed() {
   if (form_.splash && !splash_) {
     splash_ = std::make_unique<SplashWindow>(*form_.splash, hub_,
                                              [this] { form_.Form_titolo_Cmd_OK_Click(); });
-    // The splash first: the main window's widgets are built while the user looks at it.
-    new AfterFirstPaint(&context_, splash_.get(), [this] { main_window(); });
+    // The splash first: the main window is built and made ready while the user looks at it.
+    new AfterFirstPaint(&context_, splash_.get(), [this] { prepare_to_show(main_window()); });
   }
   if (splash_ && !(form_.splash && form_.splash->visible)) {
     splash_->hide();
