@@ -3,6 +3,11 @@
 // idle (not connected, then connected to the simulated unit), and the time from the "Connetti"
 // click to the live link against the least the protocol allows.
 //
+// The splash's "OK" is clicked two ways, each in processes of its own: 300 ms after the splash is
+// drawn, as the quickest hand would, where the figure is what the user waits (the splash drawn,
+// then from the click to the main window drawn); and the moment the splash is drawn, sooner than
+// anyone could, where it is the time from exec.
+//
 // Every start is a process of its own (this program run again with --child), so each one pays
 // for loading Qt as a user's start does. The platform is the caller's: offscreen, or an X server
 // (Xvfb) through DISPLAY; scripts/bench.sh runs both. Medians over the repetitions.
@@ -75,6 +80,8 @@ class FirstPaint : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Paint && o->isWidgetType()) {
       QWidget* top = static_cast<QWidget*>(o)->window();
+      // A hidden window drawn off screen (the program readies its main window so) is not drawn.
+      if (!top->isVisible()) return false;
       if (seen_.insert({top, 0}).second) {
         QTimer::singleShot(0, this, [this, top] {
           seen_[top] = now_ns();
@@ -214,11 +221,11 @@ void build_plain(QWidget* window, const QString& description) {
 // ---- the two kinds of child --------------------------------------------------------------
 
 // The program as run_application builds it, started from `folder` with "com 1" at `pty`. The
-// splash's "OK" is clicked as soon as the splash has been drawn. Then, when `idle`, 10 s idle
-// before and 10 s after a connect; then `connects` connects. `tree`, unless "-", receives the
-// main window's widget tree.
-int child_real(qint64 spawned, qint64 entered, const QString& pty, int connects, const QString& tree, bool idle,
-               int argc, char** argv) {
+// splash's "OK" is clicked `click_ms` after the splash has been drawn (0: at once, sooner than
+// any hand could). Then, when `idle`, 10 s idle before and 10 s after a connect; then `connects`
+// connects. `tree`, unless "-", receives the main window's widget tree.
+int child_real(qint64 spawned, qint64 entered, const QString& pty, int click_ms, int connects, const QString& tree,
+               bool idle, int argc, char** argv) {
   QApplication qapp(argc, argv);
   const qint64 qt_up = now_ns();
   QApplication::setOrganizationName(QStringLiteral("Dalventico"));
@@ -254,6 +261,8 @@ int child_real(qint64 spawned, qint64 entered, const QString& pty, int connects,
   const qint64 started = now_ns();
   if (!program.face().splash()) return 1;
   const qint64 splash = painted.wait(program.face().splash(), 5000);
+  if (click_ms > 0) run_ms(click_ms);
+  const qint64 clicked = now_ns();
   button(program.face().splash(), "Cmd_OK")->click();
   QWidget& main = program.face().main_window();
   const qint64 shown = painted.wait(&main, 5000);
@@ -319,12 +328,13 @@ int child_real(qint64 spawned, qint64 entered, const QString& pty, int connects,
     run_ms(100);
   }
   if (connect_ms.empty()) connect_ms = "-";
-  std::printf("RESULT kind=real platform=%s splash_ms=%.3f shown_ms=%.3f shown_in_process_ms=%.3f widgets=%lld "
+  std::printf("RESULT kind=real platform=%s splash_ms=%.3f shown_ms=%.3f after_click_ms=%.3f shown_in_process_ms=%.3f "
+              "widgets=%lld "
               "classes=%s width=%d height=%d rss_start_kb=%ld rss_connect_kb=%ld connect_ms=%s failed_connects=%d notice=%d "
               "idle_off_cpu_ms=%.3f idle_on_cpu_ms=%.3f to_main_ms=%.3f qt_ms=%.3f setup_ms=%.3f build_ms=%.3f "
               "start_ms=%.3f to_splash_ms=%.3f main_built_ms=%.3f after_ok_ms=%.3f\n",
               qPrintable(QGuiApplication::platformName()), ms_between(spawned, splash), ms_between(spawned, shown),
-              ms_between(entered, shown), static_cast<long long>(widgets), class_counts(&main).c_str(), main.width(),
+              ms_between(clicked, shown), ms_between(entered, shown), static_cast<long long>(widgets), class_counts(&main).c_str(), main.width(),
               main.height(), rss_start, peak_rss_kb(), connect_ms.c_str(), failed, notice ? 1 : 0, idle_off, idle_on,
               ms_between(spawned, entered), ms_between(entered, qt_up), ms_between(qt_up, built0),
               ms_between(built0, built), ms_between(built, started), ms_between(started, splash),
@@ -415,19 +425,22 @@ int parent(int repetitions) {
   }
   const QString pty = QString::fromLatin1(unit.readLine().trimmed());
   constexpr int kConnects = 3;
+  // The quickest hand: "OK" clicked this long after the splash is on the screen.
+  constexpr int kClickMs = 300;
   const QString no_tree = QStringLiteral("-");
 
   // One of each first, unmeasured: it gives the plain window its tree and brings the libraries
   // into the page cache, so that no repetition pays for the disk.
   const QString tree = runtime.filePath(QStringLiteral("tree.txt"));
-  const Result probe = run_child({QStringLiteral("real"), pty, QStringLiteral("0"), tree, QStringLiteral("0")});
+  const QString at_once = QStringLiteral("0"), by_hand = QString::number(kClickMs);
+  const Result probe = run_child({QStringLiteral("real"), pty, at_once, QStringLiteral("0"), tree, QStringLiteral("0")});
   const std::string platform = probe.at("platform");
   const QStringList plain_args{QStringLiteral("plain"), tree, QString::fromStdString(probe.at("width")),
                                QString::fromStdString(probe.at("height"))};
   const Result plain_probe = run_child(plain_args + QStringList{QStringLiteral("0")});
 
   Series splash, shown, shown_in, plain, plain_in, rss_start, rss_connect, rss_plain, connect, ratio_shown,
-      ratio_splash;
+      ratio_splash, felt, ratio_felt, after_click;
   const char* steps[][2] = {{"to_main_ms", "exec -> main()"},
                             {"qt_ms", "QApplication built"},
                             {"setup_ms", "names, icon, settings file"},
@@ -435,13 +448,21 @@ int parent(int repetitions) {
                             {"start_ms", "start(): the load, the splash built and shown"},
                             {"to_splash_ms", "-> splash drawn"},
                             {"main_built_ms", "splash drawn -> main window's widgets built"},
-                            {"after_ok_ms", "splash drawn, \"OK\" -> main window drawn"}};
+                            {"after_ok_ms", "splash drawn, \"OK\" at once -> main window drawn"}};
   std::map<std::string, Series> step_series;
   int notices = 0, failed_connects = 0;
   for (int i = 0; i < repetitions; ++i) {
     // Alternated, so that a slower moment of the machine falls on both kinds alike.
-    const Result r = run_child({QStringLiteral("real"), pty, QString::number(kConnects), no_tree, QStringLiteral("0")});
+    const Result r =
+        run_child({QStringLiteral("real"), pty, at_once, QString::number(kConnects), no_tree, QStringLiteral("0")});
+    const Result h = run_child({QStringLiteral("real"), pty, by_hand, QStringLiteral("0"), no_tree, QStringLiteral("0")});
     const Result p = run_child(plain_args + QStringList{QStringLiteral("0")});
+    // What the user waits for: the splash, then from the click to the main window; not the time
+    // the splash stays up until the click.
+    const double waited = num(h, "splash_ms") + num(h, "after_click_ms");
+    felt.add(waited);
+    ratio_felt.add(waited / num(p, "shown_ms"));
+    after_click.add(num(h, "after_click_ms"));
     splash.add(num(r, "splash_ms"));
     shown.add(num(r, "shown_ms"));
     shown_in.add(num(r, "shown_in_process_ms"));
@@ -463,7 +484,7 @@ int parent(int repetitions) {
   constexpr int kIdleProcesses = 3;
   Series idle_off, idle_on, idle_still;
   for (int i = 0; i < kIdleProcesses; ++i) {
-    const Result r = run_child({QStringLiteral("real"), pty, QStringLiteral("0"), no_tree, QStringLiteral("1")});
+    const Result r = run_child({QStringLiteral("real"), pty, at_once, QStringLiteral("0"), no_tree, QStringLiteral("1")});
     const Result p = run_child(plain_args + QStringList{QStringLiteral("1")});
     idle_off.add(num(r, "idle_off_cpu_ms"));
     idle_on.add(num(r, "idle_on_cpu_ms"));
@@ -478,19 +499,24 @@ int parent(int repetitions) {
               qPrintable(plain_args[3]), same ? "the program's classes and counts" : "OTHER CLASSES OR COUNTS");
   std::printf("  program: %s\n  plain:   %s\n", probe.at("classes").c_str(), plain_probe.at("classes").c_str());
   line("program: exec -> splash drawn", splash, "ms");
-  line("program: exec -> main window drawn after \"OK\"", shown, "ms");
+  line("program: exec -> main window drawn, \"OK\" at once", shown, "ms");
+  std::printf("  \"OK\" clicked %d ms after the splash is drawn, the main window ready by then:\n", kClickMs);
+  line("program: \"OK\" -> main window drawn", after_click, "ms");
+  line("program: exec -> splash drawn + \"OK\" -> main window drawn", felt, "ms");
   line("program: main() -> main window drawn", shown_in, "ms");
   line("plain window: exec -> drawn", plain, "ms");
   line("plain window: main() -> drawn", plain_in, "ms");
   line("ratio splash / plain window", ratio_splash, "x");
-  line("ratio main window / plain window", ratio_shown, "x");
+  line("ratio main window / plain window, \"OK\" at once", ratio_shown, "x");
+  line("ratio main window / plain window, \"OK\" by hand", ratio_felt, "x");
   std::printf("  where the program's time goes (medians of each step, so they need not add up):\n");
   for (const auto& step : steps) line(step[1], step_series[step[0]], "ms");
   if (notices) std::printf("  a notice window was up after start-up in %d of %d runs\n", notices, repetitions);
   std::printf("START platform=%s shown_ms=%.2f splash_ms=%.2f plain_ms=%.2f ratio=%.3f splash_ratio=%.3f widgets=%s "
-              "plain_widgets=%s same_classes=%d\n",
+              "plain_widgets=%s same_classes=%d click_ms=%d after_click_ms=%.2f felt_ms=%.2f felt_ratio=%.3f\n",
               platform.c_str(), shown.median(), splash.median(), plain.median(), ratio_shown.median(),
-              ratio_splash.median(), probe.at("widgets").c_str(), plain_probe.at("widgets").c_str(), same ? 1 : 0);
+              ratio_splash.median(), probe.at("widgets").c_str(), plain_probe.at("widgets").c_str(), same ? 1 : 0,
+              kClickMs, after_click.median(), felt.median(), ratio_felt.median());
 
   std::printf("peak memory (ru_maxrss):\n");
   line("program after start-up", rss_start, "MiB");
@@ -543,9 +569,9 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::string(argv[1]) == "--child") {
     const qint64 spawned = std::atoll(argv[2]);
     const std::string kind = argv[3];
-    if (kind == "real" && argc >= 8)
-      return child_real(spawned, entered, argv[4], std::atoi(argv[5]), QString::fromLocal8Bit(argv[6]),
-                        std::string(argv[7]) == "1", argc, argv);
+    if (kind == "real" && argc >= 9)
+      return child_real(spawned, entered, argv[4], std::atoi(argv[5]), std::atoi(argv[6]),
+                        QString::fromLocal8Bit(argv[7]), std::string(argv[8]) == "1", argc, argv);
     if (kind == "plain" && argc >= 8)
       return child_plain(spawned, entered, QString::fromLocal8Bit(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
                          std::string(argv[7]) == "1", argc, argv);

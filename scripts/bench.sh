@@ -45,9 +45,14 @@ echo
 echo "== summary"
 for p in offscreen xcb; do
   [ -n "$(on "$p" START ratio)" ] || continue
-  printf '%s: splash drawn %s ms, main window drawn after "OK" %s ms, plain window (%s widgets, same classes: %s) %s ms: ratios %s, %s\n' \
-    "$p" "$(on "$p" START splash_ms)" "$(on "$p" START shown_ms)" "$(on "$p" START plain_widgets)" \
-    "$(on "$p" START same_classes)" "$(on "$p" START plain_ms)" "$(on "$p" START splash_ratio)" "$(on "$p" START ratio)"
+  printf '%s: splash drawn %s ms, plain window (%s widgets, same classes: %s) %s ms: ratio %s\n' \
+    "$p" "$(on "$p" START splash_ms)" "$(on "$p" START plain_widgets)" "$(on "$p" START same_classes)" \
+    "$(on "$p" START plain_ms)" "$(on "$p" START splash_ratio)"
+  printf '%s: main window drawn, "OK" %s ms after the splash: splash + %s ms after the click = %s ms: ratio %s\n' \
+    "$p" "$(on "$p" START click_ms)" "$(on "$p" START after_click_ms)" "$(on "$p" START felt_ms)" \
+    "$(on "$p" START felt_ratio)"
+  printf '%s: main window drawn, "OK" the moment the splash is drawn: %s ms: ratio %s\n' \
+    "$p" "$(on "$p" START shown_ms)" "$(on "$p" START ratio)"
   printf '%s: peak memory %s MiB after start-up, %s MiB after a connect, plain window %s MiB: ratios %s, %s\n' \
     "$p" "$(on "$p" MEMORY start_mib)" "$(on "$p" MEMORY connect_mib)" "$(on "$p" MEMORY plain_mib)" \
     "$(on "$p" MEMORY ratio_start)" "$(on "$p" MEMORY ratio_connect)"
