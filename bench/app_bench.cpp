@@ -165,7 +165,8 @@ std::string class_counts(const QWidget* top) {
 }
 
 // One line per widget below `top`, parents before children: its class, its parent's line (-1 for
-// the window), whether a list made it for itself (its edit field), and its place.
+// the window), whether a list made it for itself (its edit field), its place, and whether it is
+// the state label, which blinks.
 QString describe_tree(const QWidget* top) {
   const QList<QWidget*> all = top->findChildren<QWidget*>();
   QString out;
@@ -177,7 +178,7 @@ QString describe_tree(const QWidget* top) {
       inner = inner || qobject_cast<const QComboBox*>(p) != nullptr;
     const QRect g = w->geometry();
     ts << qt_class(w) << ' ' << parent << ' ' << (inner ? 1 : 0) << ' ' << g.x() << ' ' << g.y() << ' '
-       << g.width() << ' ' << g.height() << '\n';
+       << g.width() << ' ' << g.height() << ' ' << (w->objectName() == QLatin1String("Lbl_stato") ? 1 : 0) << '\n';
   }
   return out;
 }
@@ -200,8 +201,10 @@ QWidget* plain_widget(const QString& cls, QWidget* parent, int i) {
 }
 
 // The same tree of standard widgets at the same places, with the default font and nothing bound.
-void build_plain(QWidget* window, const QString& description) {
+// Returns the copy of the state label.
+QWidget* build_plain(QWidget* window, const QString& description) {
   std::vector<QWidget*> made;
+  QWidget* state = nullptr;
   int i = 0;
   for (const QString& line : description.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
     const QStringList f = line.split(QLatin1Char(' '));
@@ -212,10 +215,12 @@ void build_plain(QWidget* window, const QString& description) {
     if (f[2] == QLatin1String("0") && under) {
       w = plain_widget(f[0], under, i);
       w->setGeometry(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt());
+      if (f.size() > 7 && f[7] == QLatin1String("1")) state = w;
     }
     made.push_back(w);
     ++i;
   }
+  return state;
 }
 
 // ---- the two kinds of child --------------------------------------------------------------
@@ -342,8 +347,10 @@ int child_real(qint64 spawned, qint64 entered, const QString& pty, int click_ms,
   return 0;
 }
 
-// The main window's tree of widgets as plain Qt widgets, in a plain window of the same size.
-int child_plain(qint64 spawned, qint64 entered, const QString& tree, int width, int height, bool idle, int argc,
+// The main window's tree of widgets as plain Qt widgets, in a plain window of the same size. `idle`:
+// 0 none, 1 10 s idle, 2 10 s idle with the state label's copy hidden and shown every 500 ms, as
+// the program's own blinks while not connected.
+int child_plain(qint64 spawned, qint64 entered, const QString& tree, int width, int height, int idle, int argc,
                 char** argv) {
   QApplication qapp(argc, argv);
   FirstPaint painted;
@@ -353,11 +360,19 @@ int child_plain(qint64 spawned, qint64 entered, const QString& tree, int width, 
   QWidget window;
   window.setWindowTitle(QStringLiteral("Finestra"));
   window.setFixedSize(width, height);
-  build_plain(&window, description);
+  QWidget* state = build_plain(&window, description);
   window.show();
   const qint64 shown = painted.wait(&window, 5000);
   if (shown == 0) return 1;
   const long rss = peak_rss_kb();
+  QTimer blink;
+  blink.setTimerType(Qt::PreciseTimer);
+  if (idle == 2) {
+    if (!state) return 1;
+    QObject::connect(&blink, &QTimer::timeout, [state] { state->setVisible(!state->isVisible()); });
+    blink.start(500);
+    run_ms(1000);
+  }
   const double idle_cpu = idle ? idle_cpu_ms(kIdleMs) : 0;
   std::printf("RESULT kind=plain shown_ms=%.3f shown_in_process_ms=%.3f widgets=%lld classes=%s rss_start_kb=%ld "
               "idle_cpu_ms=%.3f\n",
@@ -481,14 +496,16 @@ int parent(int repetitions) {
   }
   // Idle: 10 s each way in a few processes of each kind, alternated. A single window of 10 s varies
   // by up to 3x from one process to the next on a shared machine.
-  constexpr int kIdleProcesses = 3;
-  Series idle_off, idle_on, idle_still;
+  constexpr int kIdleProcesses = 5;
+  Series idle_off, idle_on, idle_still, idle_blink;
   for (int i = 0; i < kIdleProcesses; ++i) {
     const Result r = run_child({QStringLiteral("real"), pty, at_once, QStringLiteral("0"), no_tree, QStringLiteral("1")});
     const Result p = run_child(plain_args + QStringList{QStringLiteral("1")});
+    const Result b = run_child(plain_args + QStringList{QStringLiteral("2")});
     idle_off.add(num(r, "idle_off_cpu_ms"));
     idle_on.add(num(r, "idle_on_cpu_ms"));
     idle_still.add(num(p, "idle_cpu_ms"));
+    idle_blink.add(num(b, "idle_cpu_ms"));
   }
   unit.kill();
   unit.waitForFinished(2000);
@@ -528,17 +545,21 @@ int parent(int repetitions) {
               platform.c_str(), ms, mc, mp, ms / mp, mc / mp);
 
   // A share of one core over the 10 s.
-  const double off = idle_off.median(), on = idle_on.median(), still = idle_still.median();
+  const double off = idle_off.median(), on = idle_on.median(), still = idle_still.median(),
+               blinking = idle_blink.median();
   const auto pct = [](double cpu) { return cpu / kIdleMs * 100; };
   std::printf("CPU over %d s idle, main window shown, %d processes of each kind:\n", kIdleMs / 1000, kIdleProcesses);
   line("program, not connected (the state label blinks)", idle_off, "ms");
   line("program, connected (keep-alive every second)", idle_on, "ms");
   line("plain window", idle_still, "ms");
-  std::printf("  as a share of one core: %.3f %% not connected, %.3f %% connected, plain window %.3f %%\n", pct(off),
-              pct(on), pct(still));
-  std::printf("IDLE platform=%s off_cpu_ms=%.2f on_cpu_ms=%.2f plain_cpu_ms=%.2f off_pct=%.3f on_pct=%.3f "
-              "plain_pct=%.3f off_max_pct=%.3f\n",
-              platform.c_str(), off, on, still, pct(off), pct(on), pct(still), pct(idle_off.max()));
+  line("plain window, its state label blinking", idle_blink, "ms");
+  std::printf("  as a share of one core: %.3f %% not connected, %.3f %% connected, plain window %.3f %%, blinking "
+              "%.3f %%\n",
+              pct(off), pct(on), pct(still), pct(blinking));
+  std::printf("IDLE platform=%s off_cpu_ms=%.2f on_cpu_ms=%.2f plain_cpu_ms=%.2f blink_cpu_ms=%.2f off_pct=%.3f "
+              "on_pct=%.3f plain_pct=%.3f blink_pct=%.3f off_max_pct=%.3f off_ratio=%.3f\n",
+              platform.c_str(), off, on, still, blinking, pct(off), pct(on), pct(still), pct(blinking),
+              pct(idle_off.max()), off / blinking);
 
   // The unit can answer no sooner than this: the first access code goes out when the connect
   // timer first ticks, then every byte of the exchange crosses the line at 9600 baud, 8N1.
@@ -574,7 +595,7 @@ int main(int argc, char** argv) {
                         QString::fromLocal8Bit(argv[7]), std::string(argv[8]) == "1", argc, argv);
     if (kind == "plain" && argc >= 8)
       return child_plain(spawned, entered, QString::fromLocal8Bit(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
-                         std::string(argv[7]) == "1", argc, argv);
+                         std::atoi(argv[7]), argc, argv);
     return 2;
   }
   QCoreApplication app(argc, argv);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs them all, then prints a summary of the figures. The
 # start-up benchmark runs twice: on the offscreen platform and on an X server (Xvfb, through
-# xvfb-run). About six minutes, most of it the 10 s windows of idle and waiting.
+# xvfb-run). About ten minutes, most of it the 10 s windows of idle and waiting.
 #
 #   scripts/bench.sh [BUILD_DIR] [REPETITIONS]    defaults: build-bench, 7 start-ups of each kind
 #
@@ -56,8 +56,9 @@ for p in offscreen xcb; do
   printf '%s: peak memory %s MiB after start-up, %s MiB after a connect, plain window %s MiB: ratios %s, %s\n' \
     "$p" "$(on "$p" MEMORY start_mib)" "$(on "$p" MEMORY connect_mib)" "$(on "$p" MEMORY plain_mib)" \
     "$(on "$p" MEMORY ratio_start)" "$(on "$p" MEMORY ratio_connect)"
-  printf '%s: CPU over 10 s idle (median of 3): %s %% of a core not connected (worst %s %%), %s %% connected, plain window %s %%\n' \
-    "$p" "$(on "$p" IDLE off_pct)" "$(on "$p" IDLE off_max_pct)" "$(on "$p" IDLE on_pct)" "$(on "$p" IDLE plain_pct)"
+  printf '%s: CPU over 10 s idle (median of 5): %s %% of a core not connected (worst %s %%), %s %% connected, plain window %s %%, plain window blinking its state label %s %% (ratio %s)\n' \
+    "$p" "$(on "$p" IDLE off_pct)" "$(on "$p" IDLE off_max_pct)" "$(on "$p" IDLE on_pct)" "$(on "$p" IDLE plain_pct)" \
+    "$(on "$p" IDLE blink_pct)" "$(on "$p" IDLE off_ratio)"
   printf '%s: connect to "connessa": %s ms, protocol minimum %s ms, difference %s ms (%s ms of it the quiet time after the record)\n' \
     "$p" "$(on "$p" CONNECT median_ms)" "$(on "$p" CONNECT minimum_ms)" "$(on "$p" CONNECT difference_ms)" \
     "$(on "$p" CONNECT settle_ms)"
