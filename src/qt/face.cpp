@@ -41,10 +41,13 @@ class AfterFirstPaint final : public QObject {
 // and draws their glyphs. Drawing it once off screen does that beforehand, while nobody waits.
 void prepare_to_show(QWidget& window) {
   if (window.isVisible()) return;
+  // A band at a time, so that the scratch image adds little to the program's peak memory.
+  constexpr int kBand = 64;
   const qreal ratio = window.devicePixelRatioF();
-  QImage scratch((QSizeF(window.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-  scratch.setDevicePixelRatio(ratio);
-  window.render(&scratch);
+  QImage band((QSizeF(window.width(), kBand) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  band.setDevicePixelRatio(ratio);
+  for (int y = 0; y < window.height(); y += kBand)
+    window.render(&band, QPoint(), QRegion(0, y, window.width(), kBand));
 }
 }  // namespace
 
