@@ -339,7 +339,8 @@ int child_real(qint64 spawned, qint64 entered, const QString& pty, int click_ms,
               "idle_off_cpu_ms=%.3f idle_on_cpu_ms=%.3f to_main_ms=%.3f qt_ms=%.3f setup_ms=%.3f build_ms=%.3f "
               "start_ms=%.3f to_splash_ms=%.3f main_built_ms=%.3f after_ok_ms=%.3f\n",
               qPrintable(QGuiApplication::platformName()), ms_between(spawned, splash), ms_between(spawned, shown),
-              ms_between(clicked, shown), ms_between(entered, shown), static_cast<long long>(widgets), class_counts(&main).c_str(), main.width(),
+              ms_between(clicked, shown), ms_between(entered, shown), static_cast<long long>(widgets),
+              class_counts(&main).c_str(), main.width(),
               main.height(), rss_start, peak_rss_kb(), connect_ms.c_str(), failed, notice ? 1 : 0, idle_off, idle_on,
               ms_between(spawned, entered), ms_between(entered, qt_up), ms_between(qt_up, built0),
               ms_between(built0, built), ms_between(built, started), ms_between(started, splash),
@@ -447,8 +448,13 @@ int parent(int repetitions) {
   // One of each first, unmeasured: it gives the plain window its tree and brings the libraries
   // into the page cache, so that no repetition pays for the disk.
   const QString tree = runtime.filePath(QStringLiteral("tree.txt"));
-  const QString at_once = QStringLiteral("0"), by_hand = QString::number(kClickMs);
-  const Result probe = run_child({QStringLiteral("real"), pty, at_once, QStringLiteral("0"), tree, QStringLiteral("0")});
+  // The program's child: "OK" `click_ms` after the splash, `connects` connects, 10 s idle each way
+  // when `idle`, the widget tree into `into` unless "-".
+  const auto run_real = [&pty](int click_ms, int connects, const QString& into, bool idle) {
+    return run_child({QStringLiteral("real"), pty, QString::number(click_ms), QString::number(connects), into,
+                      idle ? QStringLiteral("1") : QStringLiteral("0")});
+  };
+  const Result probe = run_real(0, 0, tree, false);
   const std::string platform = probe.at("platform");
   const QStringList plain_args{QStringLiteral("plain"), tree, QString::fromStdString(probe.at("width")),
                                QString::fromStdString(probe.at("height"))};
@@ -468,9 +474,8 @@ int parent(int repetitions) {
   int notices = 0, failed_connects = 0;
   for (int i = 0; i < repetitions; ++i) {
     // Alternated, so that a slower moment of the machine falls on both kinds alike.
-    const Result r =
-        run_child({QStringLiteral("real"), pty, at_once, QString::number(kConnects), no_tree, QStringLiteral("0")});
-    const Result h = run_child({QStringLiteral("real"), pty, by_hand, QStringLiteral("0"), no_tree, QStringLiteral("0")});
+    const Result r = run_real(0, kConnects, no_tree, false);
+    const Result h = run_real(kClickMs, 0, no_tree, false);
     const Result p = run_child(plain_args + QStringList{QStringLiteral("0")});
     // What the user waits for: the splash, then from the click to the main window; not the time
     // the splash stays up until the click.
@@ -499,7 +504,7 @@ int parent(int repetitions) {
   constexpr int kIdleProcesses = 5;
   Series idle_off, idle_on, idle_still, idle_blink;
   for (int i = 0; i < kIdleProcesses; ++i) {
-    const Result r = run_child({QStringLiteral("real"), pty, at_once, QStringLiteral("0"), no_tree, QStringLiteral("1")});
+    const Result r = run_real(0, 0, no_tree, true);
     const Result p = run_child(plain_args + QStringList{QStringLiteral("1")});
     const Result b = run_child(plain_args + QStringList{QStringLiteral("2")});
     idle_off.add(num(r, "idle_off_cpu_ms"));
