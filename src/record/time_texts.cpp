@@ -26,8 +26,10 @@ std::int64_t units_of(double seconds) {
 std::string output_time_text(std::uint16_t w) {
   const std::int64_t seconds = div_half_even(std::int64_t{w} * 131, 1000);
   const std::int64_t tenths = div_half_even(std::int64_t{w} * 131, 100);
-  if (units_of(static_cast<double>(seconds)) == w || tenths % 10 == 0) return plain_text(seconds);
-  // Written as the window writes numbers below 1: no zero before the point.
+  if (units_of(static_cast<double>(seconds)) == w) return plain_text(seconds);
+  // Tenths are within 0.05 s, less than half a unit, so they always read back. A tenth of 0 never
+  // comes here: whole seconds that close read back too. Below 1 s there is no zero before the
+  // point, as the window writes such numbers.
   return (tenths < 10 ? std::string() : plain_text(tenths / 10)) + "." + plain_text(tenths % 10);
 }
 
