@@ -7,6 +7,7 @@
 #include "form/numbers.h"
 #include "record/codec.h"
 #include "record/layout.h"
+#include "record/time_texts.h"
 
 namespace vlt::record {
 namespace {
@@ -22,19 +23,6 @@ std::string frequency_text(Bytes r, std::size_t offset, std::uint8_t flag_bit, b
   return signed_text(shown_frequency(w, receive));
 }
 
-// n / d rounded to a whole number, a half to the even one, in integers so halves are exact.
-std::int64_t div_half_even(std::int64_t n, std::int64_t d) {
-  std::int64_t q = n / d;
-  const std::int64_t twice_rem = 2 * (n % d);
-  if (twice_rem > d || (twice_rem == d && q % 2 != 0)) ++q;
-  return q;
-}
-
-// 0.131 s units to one decimal of a second.
-std::string hook_delay_text(int k) {
-  return signed_text(static_cast<double>(div_half_even(k * 131, 100)) / 10.0);
-}
-
 void show_output(ComboBox& list, TextBox& box, std::uint16_t w) {
   if (w == 0) {
     list.select(0);
@@ -42,14 +30,16 @@ void show_output(ComboBox& list, TextBox& box, std::uint16_t w) {
     return;
   }
   list.select(1);
-  box.text = plain_text(div_half_even(std::int64_t{w} * 131, 1000));
+  box.text = output_time_text(w);
 }
 
+// Codes 8 and 16 select rows 4 and 5 with every model: a "QX" lists them too (a blank and
+// "RV 700"), and this program writes both.
 void show_protocol(ConfigControls& cfg, std::uint8_t b) {
   const int p = b & 27;
   if (p <= 3) {
     cfg.Cmb_protocollo.select(p);
-  } else if ((p == 8 || p == 16) && cfg.model() == kModelQQV) {
+  } else if (p == 8 || p == 16) {
     cfg.Cmb_protocollo.select(p == 8 ? 4 : 5);
   }
 }
@@ -179,8 +169,12 @@ bool decodifica_dati(ConfigControls& cfg, NetworkCodes& net) {
   stage_fields(cfg, r);
   stage_network_codes(cfg, net, r);
   if (cfg.Check2.value == 1) {
+    // An old configuration has the first four protocols only; the one read stays chosen when it
+    // is among them, or the refresh would put "MERIDAN" in its place.
+    const int row = cfg.Cmb_protocollo.list_index();
     cfg.Cmb_protocollo.clear();
-    for (const char* row : {"MERIDAN", "KZT 61", "DWQ", "KZT 62"}) cfg.Cmb_protocollo.add_item(row);
+    for (const char* item : {"MERIDAN", "KZT 61", "DWQ", "KZT 62"}) cfg.Cmb_protocollo.add_item(item);
+    if (row >= 0 && row < cfg.Cmb_protocollo.list_count()) cfg.Cmb_protocollo.select(row);
   }
   return true;
 }

@@ -16,8 +16,9 @@ void decodifica_errore(std::int16_t X, std::string& E);
 
 // Decodes the first 57 bytes of cfg.dati_rec into the window: the fields, then the network
 // codes (looked up in the editor's central-code boxes and the table through `net`), then the
-// "Config Old" cut of the protocol list. A record shorter than 57 bytes is refused whole: nothing
-// changes and the result is false.
+// "Config Old" cut of the protocol list to its first four rows, the row read kept when it is
+// one of them. A record shorter than 57 bytes is refused whole: nothing changes and the result
+// is false.
 bool decodifica_dati(ConfigControls& cfg, NetworkCodes& net);
 
 }  // namespace vlt::record

@@ -119,6 +119,8 @@ bool Builder::rete_1(int protocollo) {
   default_row(cfg_.Cmb_dir_toni);
   if (cfg_.Cmb_dir_toni.list_index() == 0) return network_code(net_.central_code(c));
   int p = cfg_.Cmb_cod_rete_perif.list_index();
+  // As in "Dir/Toni": peripheral 0's code is never sent in place of one the table lacks.
+  if (p == -1 && protocollo == kRowDWQ) return refuse("Codice di rete periferia non associato!");
   if (p < 0) p = 0;
   return network_code(net_.peripheral_code(c, p));
 }

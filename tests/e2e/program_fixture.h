@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,24 @@ inline record::Record programmable_record() {
 inline QStringList record_option(const record::Record& r) {
   return {QStringLiteral("--record"),
           QString::fromStdString(link::sim::hex_bytes(std::string(r.begin(), r.end()))).remove(QLatin1Char(' '))};
+}
+
+// The bytes of a hex dump such as the unit's log ("0A 50 ...").
+inline std::vector<std::uint8_t> bytes_of_hex(const std::string& hex) {
+  std::vector<std::uint8_t> out;
+  std::istringstream in(hex);
+  std::string b;
+  while (in >> b) out.push_back(static_cast<std::uint8_t>(std::stoi(b, nullptr, 16)));
+  return out;
+}
+
+// The last programming packet among the bytes the unit heard: 57 bytes from 0x0A to 0x0D.
+inline std::vector<std::uint8_t> last_packet(const std::vector<std::uint8_t>& heard) {
+  for (std::size_t end = heard.size(); end >= record::kRecordSize; --end) {
+    const std::size_t at = end - record::kRecordSize;
+    if (heard[at] == 0x0A && heard[end - 1] == 0x0D) return {heard.begin() + static_cast<long>(at), heard.begin() + static_cast<long>(end)};
+  }
+  return {};
 }
 
 class Script {

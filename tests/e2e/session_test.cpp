@@ -17,23 +17,6 @@ namespace {
 
 namespace off = record::off;
 
-std::vector<std::uint8_t> bytes_of_hex(const std::string& hex) {
-  std::vector<std::uint8_t> out;
-  std::istringstream in(hex);
-  std::string b;
-  while (in >> b) out.push_back(static_cast<std::uint8_t>(std::stoi(b, nullptr, 16)));
-  return out;
-}
-
-// The last programming packet among the bytes the unit heard: 57 bytes from 0x0A to 0x0D.
-std::vector<std::uint8_t> last_packet(const std::vector<std::uint8_t>& heard) {
-  for (std::size_t end = heard.size(); end >= record::kRecordSize; --end) {
-    const std::size_t at = end - record::kRecordSize;
-    if (heard[at] == 0x0A && heard[end - 1] == 0x0D) return {heard.begin() + static_cast<long>(at), heard.begin() + static_cast<long>(end)};
-  }
-  return {};
-}
-
 class Session : public RunningProgram {};
 
 TEST_F(Session, ConnectShowEditProgramSaveOpenAndQuit) {

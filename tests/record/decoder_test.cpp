@@ -113,8 +113,10 @@ TEST(Decoder, ShowsARecordOfZeros) {
 }
 
 TEST(Decoder, HookDelayTextForEveryValue) {
-  const char* texts[32] = {" 0",   " .1",  " .3",  " .4",  " .5",  " .7",  " .8",  " .9",
-                           " 1",   " 1.2", " 1.3", " 1.4", " 1.6", " 1.7", " 1.8", " 2",
+  // In tenths of a second, but for the two edges the encoder's check refuses in tenths (" .1"
+  // and " 2"): they show the times it accepts for the same units.
+  const char* texts[32] = {" 0",   " .15", " .3",  " .4",  " .5",  " .7",  " .8",  " .9",
+                           " 1",   " 1.2", " 1.3", " 1.4", " 1.6", " 1.7", " 1.8", " 1.95",
                            " 2.1", " 2.2", " 2.4", " 2.5", " 2.6", " 2.8", " 2.9", " 3",
                            " 3.1", " 3.3", " 3.4", " 3.5", " 3.7", " 3.8", " 3.9", " 4.1"};
   for (int k = 0; k < 32; ++k) {
@@ -126,14 +128,16 @@ TEST(Decoder, HookDelayTextForEveryValue) {
   }
 }
 
-TEST(Decoder, OutputTimesInWholeSecondsHalvesToEven) {
+TEST(Decoder, OutputTimesInWholeSecondsWhereTheyComeBackElseInTenths) {
   const struct {
     int units;
     const char* list;
     const char* seconds;
-  } cases[] = {{0, "Bistabile", ""},   {1, "Monost.", "0"},      {8, "Monost.", "1"},
-               {500, "Monost.", "66"}, {1500, "Monost.", "196"}, {2500, "Monost.", "328"},
-               {64885, "Monost.", "8500"}, {65535, "Monost.", "8585"}};
+  } cases[] = {{0, "Bistabile", ""},       {1, "Monost.", ".1"},        {3, "Monost.", ".4"},
+               {4, "Monost.", ".5"},       {8, "Monost.", "1"},         {76, "Monost.", "10"},
+               {500, "Monost.", "65.5"},   {1500, "Monost.", "196.5"},  {2500, "Monost.", "327.5"},
+               {458, "Monost.", "60"},     {64885, "Monost.", "8500"},  {65534, "Monost.", "8585"},
+               {65535, "Monost.", "8585.1"}};
   for (const auto& k : cases) {
     Window w;
     w.cfg.Txt_uscita[3].text = "stale";
@@ -151,8 +155,8 @@ TEST(Decoder, ProtocolRowByByteAndModel) {
     std::string_view model;
     int row;
   } cases[] = {{130, kModelQX, 2}, {4, kModelQX, 0},    {5, kModelQX, 1},   {3, kModelQX, 3},
-               {8, kModelQX, -1},  {16, kModelQX, -1},  {8, kModelQQV, 4},  {16, kModelQQV, 5},
-               {24, kModelQQV, -1}, {16, kModelNone, -1}, {224 + 1, kModelQQV, 1}};
+               {8, kModelQX, 4},   {16, kModelQX, 5},   {8, kModelQQV, 4},  {16, kModelQQV, 5},
+               {24, kModelQQV, -1}, {16, kModelNone, 5}, {224 + 1, kModelQQV, 1}};
   for (const auto& k : cases) {
     Window w(k.model);
     auto r = zeros();
@@ -161,7 +165,7 @@ TEST(Decoder, ProtocolRowByByteAndModel) {
     EXPECT_EQ(w.cfg.Cmb_protocollo.list_index(), k.row) << k.byte << " " << k.model;
   }
   // A code that selects nothing leaves the list alone rather than clearing a selection.
-  for (int byte : {8, 16, 24, 27}) {
+  for (int byte : {24, 27, 25}) {
     Window w(kModelQX);
     w.cfg.Cmb_protocollo.select(1);
     auto r = zeros();
@@ -217,7 +221,7 @@ TEST(Decoder, BitFieldsAndPaddedNumbers) {
   put16(r, off::primo_perif_rip, 7);
   put16(r, off::ultimo_perif_rip, 65535);
   decode(w, r);
-  EXPECT_EQ(c.Txt_rit_aggancio.text, " 2");
+  EXPECT_EQ(c.Txt_rit_aggancio.text, " 1.95");
   EXPECT_EQ(c.Check1.value, 0);
   EXPECT_TRUE(c.Opt_riduzione_disabilitata.value);
   EXPECT_EQ(c.Txt_indice_can_princ.text, "2");
@@ -315,15 +319,17 @@ TEST(Decoder, EmptiedSelectorsAreFilledBeforeAMatchIsSelected) {
   EXPECT_EQ(w.cfg.Cmb_cod_rete_perif.list_index(), 4);
 }
 
-TEST(Decoder, ConfigOldCutsTheProtocolListToFourRowsNoneSelected) {
-  Window w(kModelQQV);
-  w.cfg.Check2.value = 1;
-  auto r = zeros();
-  r[off::codice_protocollo] = 3;
-  decode(w, r);
-  EXPECT_EQ(w.cfg.Cmb_protocollo.items(),
-            (std::vector<std::string>{"MERIDAN", "KZT 61", "DWQ", "KZT 62"}));
-  EXPECT_EQ(w.cfg.Cmb_protocollo.list_index(), -1);
+TEST(Decoder, ConfigOldCutsTheProtocolListToFourRowsKeepingTheOneRead) {
+  for (int code : {0, 1, 2, 3, 8, 16, 24}) {
+    Window w(kModelQQV);
+    w.cfg.Check2.value = 1;
+    auto r = zeros();
+    r[off::codice_protocollo] = static_cast<std::uint8_t>(code);
+    decode(w, r);
+    EXPECT_EQ(w.cfg.Cmb_protocollo.items(),
+              (std::vector<std::string>{"MERIDAN", "KZT 61", "DWQ", "KZT 62"}));
+    EXPECT_EQ(w.cfg.Cmb_protocollo.list_index(), code <= 3 ? code : -1) << code;
+  }
 }
 
 TEST(Decoder, RefusesAShortRecordWholeAndReadsOnlyFiftySevenBytes) {

@@ -122,6 +122,12 @@ const std::vector<CheckCase> kChecks = {
     {"Cmb_cod_rete_centrale (DWQ)", "none",
      [](Window& w, const std::string&) { w.cfg.Cmb_cod_rete_centrale.select(-1); },
      {"Codice di rete non associato!"}, false, 23},
+    {"Cmb_cod_rete_perif (DWQ, Ripetuto)", "none",
+     [](Window& w, const std::string&) {
+       w.cfg.Cmb_dir_toni.select(1);
+       w.cfg.Cmb_cod_rete_perif.select(-1);
+     },
+     {"Codice di rete periferia non associato!"}, false, 23},
     {"codici_centrali(0)", "70000", [](Window& w, const std::string& t) { w.net.centrals[0] = t; },
      {kRete}, false, 23},
     {"Txt_tot_tentativi", "255.5", box(&ConfigControls::Txt_tot_tentativi), {"Tentativi totali fuori range."}, false, 25},
@@ -316,7 +322,6 @@ TEST(Encoder, NetworkCodesFollowTheModeAndTheSelectors) {
   const Case cases[] = {
       {"DWQ, Dir/Toni", 2, 0, 3, 4, 2003, 334},
       {"DWQ, Ripetuto", 2, 1, 3, 4, 334, 2003},
-      {"DWQ, Ripetuto, no peripheral", 2, 1, 3, -1, 330, 2003},
       {"MERIDAN, no selection", 0, 0, -1, -1, 1234, 17},
       {"MERIDAN, Ripetuto, no selection", 0, 1, -1, -1, 17, 1234},
   };

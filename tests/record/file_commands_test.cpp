@@ -56,13 +56,13 @@ TEST_F(FileCommandsTest, OpenEndsTheLinkFillsTheQQVRowsThenDecodesTheFile) {
   EXPECT_TRUE(w.notices.empty());
 }
 
-TEST_F(FileCommandsTest, OpenUnderConfigOldLeavesFourRows) {
+TEST_F(FileCommandsTest, OpenUnderConfigOldLeavesFourRowsTheOneReadSelected) {
   put(dir.file("prova.cnf"), cnf_text(example_record()));
   w.cfg.Check2.value = 1;
   dialogs.answer = dir.file("prova.cnf");
   EXPECT_TRUE(commands.Cmd_open_report_Click());
   EXPECT_EQ(w.cfg.Cmb_protocollo.list_count(), 4);
-  EXPECT_EQ(w.cfg.Cmb_protocollo.list_index(), -1);
+  EXPECT_EQ(w.cfg.Cmb_protocollo.list_index(), 2);  // "DWQ"
 }
 
 TEST_F(FileCommandsTest, CancelledOpenIsSilentAndKeepsTheWindow) {

@@ -39,10 +39,9 @@ class Generator {
   std::mt19937 rng_;
 };
 
-// The hook-delay texts the decoder writes for 2 to 14 units: 1 shows " .1" and 15 shows " 2",
-// both of which the check refuses.
-const char* const kHookTexts[] = {" .3", " .4", " .5", " .7", " .8", " .9",
-                                  " 1",  " 1.2", " 1.3", " 1.4", " 1.6", " 1.7", " 1.8"};
+// The hook-delay texts the decoder writes for 1 to 15 units.
+const char* const kHookTexts[] = {" .15", " .3",  " .4",  " .5",  " .7",  " .8",  " .9", " 1",
+                                  " 1.2", " 1.3", " 1.4", " 1.6", " 1.7", " 1.8", " 1.95"};
 
 void generate(Generator& g, Window& w) {
   ConfigControls& c = w.cfg;
@@ -53,11 +52,11 @@ void generate(Generator& g, Window& w) {
   g.pair(c.Opt_rep_attivata, c.Opt_rep_disattivata);
   g.pair(c.Opt_out7_attivata, c.Opt_out7_disattivata);
   const bool qqv = c.model() == kModelQQV;
-  const int row = g.below(qqv ? 6 : 4);  // rows 4 and 5 come back only with "Q/QV"
+  const int row = g.below(6);
   c.Cmb_protocollo.select(row);
   c.range_periferica = range_periferica_for(row, c.model());
   c.Txt_cod_periferica.text = plain_text(g.between(1, std::min(c.range_periferica, 65535)));
-  c.Txt_rit_aggancio.text = kHookTexts[g.below(13)];
+  c.Txt_rit_aggancio.text = kHookTexts[g.below(15)];
   g.pair(c.Opt_riduzione_abilitata, c.Opt_riduzione_disabilitata);
   c.Check1.value = g.below(2);
   c.Txt_codice_rep.text = plain_text(g.between(0, 65535));
