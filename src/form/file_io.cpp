@@ -71,6 +71,22 @@ Fault& fault() {
   return f;
 }
 
+std::function<int(std::string_view)>& call_fault() {
+  static std::function<int(std::string_view)> f;
+  return f;
+}
+
+// The call, unless a test makes it fail.
+int faulted(std::string_view call) {
+  const int err = call_fault() ? call_fault()(call) : 0;
+  if (err != 0) errno = err;
+  return err != 0 ? -1 : 0;
+}
+
+int lock_file(int fd, int operation) {
+  return faulted("flock") != 0 ? -1 : ::flock(fd, operation);
+}
+
 // All of `bytes` from the start of the file; 0 or the error. Only the new bytes of a write meet
 // the fault of the tests, never the old ones put back.
 int write_all(int fd, std::string_view bytes, bool new_bytes) {
@@ -134,14 +150,14 @@ void remove_stale_temporaries(const fs::path& folder) {
     Fd fd(::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat held{}, named{};
     if (!fd || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (lock_file(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
     if (::lstat(p.c_str(), &named) == 0 && same_file(held, named)) ::unlink(p.c_str());
   }
 }
 
 void sync_folder(const fs::path& folder) {
   Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) ::fsync(fd.get());
+  if (fd && faulted("fsync folder") == 0) ::fsync(fd.get());
 }
 
 // The file a write to `path` must replace: the end of a chain of symbolic links.
@@ -258,7 +274,7 @@ FileWrite replace_file(const std::string& path, std::string_view bytes) {
     // Held until the rename, so no other write takes this file for a stale one; one that took it
     // just before the lock has removed it, and another name is tried.
     struct stat held{}, named{};
-    if (::flock(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &held) != 0 ||
+    if (lock_file(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &held) != 0 ||
         ::lstat(tmp.c_str(), &named) != 0 || !same_file(held, named)) {
       err = EEXIST;
       fd.reset();
@@ -295,6 +311,10 @@ FileWrite replace_file(const std::string& path, std::string_view bytes) {
 
 void fail_writes_for_tests(std::optional<std::size_t> after, std::function<void(int fd)> seen) {
   fault() = {after, std::move(seen)};
+}
+
+void fail_calls_for_tests(std::function<int(std::string_view call)> fault) {
+  call_fault() = std::move(fault);
 }
 
 std::string path_for_notice(const std::string& path) {

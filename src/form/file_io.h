@@ -52,6 +52,11 @@ FileWrite replace_file(const std::string& path, std::string_view bytes);
 void fail_writes_for_tests(std::optional<std::size_t> after,
                            std::function<void(int fd)> seen = {});
 
+// For tests: `fault` is asked before each lock of a file ("flock") and each flush of a folder
+// ("fsync folder"); an error number it gives makes that call fail with it, 0 lets it run. An
+// empty function ends it.
+void fail_calls_for_tests(std::function<int(std::string_view call)> fault);
+
 // A path as a notice shows it: Latin-1, one byte per character like every text of the program; a
 // character Latin-1 lacks shows as '?'.
 std::string path_for_notice(const std::string& path);
