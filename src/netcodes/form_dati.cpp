@@ -122,6 +122,10 @@ bool Form_dati::save_data() {
   const FileWrite esito = replace_file(file_data, nuovi);
   if (!esito.ok) {
     nota_salvataggio(esito.reason);
+    // A save can fail after the new bytes took the name (the folder not flushed): they are
+    // then the ones the next "OK" may write over.
+    TabellaCodiciRete scartata;
+    if (leggi_data_net(file_data, scartata).byte == nuovi) visti_ = std::move(nuovi);
     return false;
   }
   visti_ = std::move(nuovi);

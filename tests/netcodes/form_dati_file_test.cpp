@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "form/file_io.h"
 #include "helpers.h"
 #include "netcodes/form_dati.h"
 
@@ -122,6 +124,31 @@ TEST(EditorOk, TheFileItWroteItselfIsTheOneItKnows) {
     EXPECT_TRUE(notices.empty()) << notices.front();
     EXPECT_EQ(read_bytes(path).substr(1, 20), right_fit(name, LUNG_NOME));
   }
+}
+
+// A save whose new file took its name but whose folder could not be flushed is reported; the
+// file is then the editor's own, and "OK" can be pressed again.
+TEST(EditorOk, AfterASaveNotFlushedOkCanBeTriedAgain) {
+  TempFolder dir;
+  const std::string path = dir.file("data.net");
+  write_bytes(path, formato_data_net(sample_table()));
+  std::vector<std::string> notices;
+  Form_dati f(path, {}, [&notices](const std::string& m) { notices.push_back(m); });
+  f.show();
+  f.Txt_c[0].text = "Nuova";
+  fail_calls_for_tests([](std::string_view call) { return call == "fsync folder" ? EIO : 0; });
+  f.cmd_ok_Click();
+  fail_calls_for_tests({});
+  EXPECT_EQ(notices, std::vector<std::string>{
+                         "Salvataggio di " + path +
+                         " non avvenuto: errore del disco; il file nuovo potrebbe andare perso con "
+                         "un'interruzione di corrente"});
+  EXPECT_TRUE(f.visible);
+  notices.clear();
+  f.cmd_ok_Click();
+  EXPECT_TRUE(notices.empty()) << notices.front();
+  EXPECT_FALSE(f.visible);
+  EXPECT_EQ(read_bytes(path).substr(1, 20), right_fit("Nuova", LUNG_NOME));
 }
 
 }  // namespace
