@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include <random>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "form/save_way.h"
 
 namespace vlt {
 namespace {
@@ -71,6 +75,22 @@ Fault& fault() {
   return f;
 }
 
+std::function<int(std::string_view)>& call_fault() {
+  static std::function<int(std::string_view)> f;
+  return f;
+}
+
+// The call, unless a test makes it fail.
+int faulted(std::string_view call) {
+  const int err = call_fault() ? call_fault()(call) : 0;
+  if (err != 0) errno = err;
+  return err != 0 ? -1 : 0;
+}
+
+int lock_file(int fd, int operation) {
+  return faulted("flock") != 0 ? -1 : ::flock(fd, operation);
+}
+
 // All of `bytes` from the start of the file; 0 or the error. Only the new bytes of a write meet
 // the fault of the tests, never the old ones put back.
 int write_all(int fd, std::string_view bytes, bool new_bytes) {
@@ -123,25 +143,35 @@ bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A write holds a lock on its temporary file until the file has its final name, so one that
-// nobody holds was left by a write that was cut short.
+// A save holds a lock on its temporary file until the file has its final name, so one that
+// nobody holds was left by a save that was cut short. Where the folder takes no locks, none can be
+// told from one being written, and all stay. A file left by a save of a write-only file can only
+// be opened for writing.
 void remove_stale_temporaries(const fs::path& folder) {
   std::error_code ec;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
     const fs::path p = it->path();
     if (!is_temporary_name(p.filename().string())) continue;
-    Fd fd(::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Fd fd(::open(p.c_str(), O_RDONLY | kFlags));
+    if (!fd) fd.reset(::open(p.c_str(), O_WRONLY | kFlags));
     struct stat held{}, named{};
     if (!fd || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (lock_file(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
     if (::lstat(p.c_str(), &named) == 0 && same_file(held, named)) ::unlink(p.c_str());
   }
 }
 
-void sync_folder(const fs::path& folder) {
+// 0, or why the folder's entries may not be on the disk yet. A folder this process may not open,
+// or a file system that cannot flush one, is no failure of the disk.
+int sync_folder(const fs::path& folder) {
   Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) ::fsync(fd.get());
+  if (!fd) return 0;
+  if (faulted("fsync folder") != 0 || ::fsync(fd.get()) != 0) {
+    return errno == EINVAL || errno == EROFS ? 0 : errno;
+  }
+  return 0;
 }
 
 // The file a write to `path` must replace: the end of a chain of symbolic links.
@@ -182,6 +212,11 @@ FileWrite write_in_place(const fs::path& target, std::string_view bytes) {
 
   int err = write_all(fd.get(), bytes, true);
   if (err == 0 && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) err = errno;
+  // A write by a user who may not keep set-id bits clears them; the file's owner sets them again.
+  struct stat now{};
+  if (err == 0 && ::fstat(fd.get(), &now) == 0 && (now.st_mode & 07777) != (st.st_mode & 07777)) {
+    ::fchmod(fd.get(), st.st_mode & 07777);
+  }
   if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
   if (err == 0) return {true, {}};
 
@@ -190,6 +225,158 @@ FileWrite write_in_place(const fs::path& target, std::string_view bytes) {
                     ::fsync(fd.get()) == 0;
   return {false, reason_of(err) + (back ? "; rimesso il contenuto precedente"
                                         : "; il file pu\xF2 essere rimasto danneggiato")};
+}
+
+// Why the user may not write the file, or 0. Root passes every check of the file's mode, but a
+// file nobody may write was made read-only on purpose, so for root the mode alone counts.
+int write_refusal(const fs::path& file, const struct stat& st) {
+  if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  if (::geteuid() == 0 && (st.st_mode & 0222) == 0) return EACCES;
+  return 0;
+}
+
+int lock_waiting(int fd) {
+  for (;;) {
+    if (lock_file(fd, LOCK_EX) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+// A temporary file beside the target, removed again unless it took the target's name.
+class Temporary {
+ public:
+  Temporary() = default;
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() { discard(); }
+
+  // False when none could be made: error() says why. `locks` tells whether the folder takes locks.
+  bool make(const fs::path& target, mode_t mode, bool& locks) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      path_ = temporary_beside(target);
+      fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+      if (!fd_) {
+        err_ = errno;
+        if (err_ == EEXIST) continue;
+        return false;
+      }
+      // Held until the rename, so no other save takes this file for a stale one. Without locks
+      // no other save removes it either.
+      locks = lock_waiting(fd_.get()) == 0;
+      if (!locks) return true;
+      // One that took it just before the lock has removed it; the name is no longer this file's.
+      struct stat held{}, named{};
+      if (::fstat(fd_.get(), &held) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+          same_file(held, named)) {
+        return true;
+      }
+      fd_.reset();
+      err_ = EEXIST;
+    }
+    return false;
+  }
+  int fd() const { return fd_.get(); }
+  int error() const { return err_; }
+  const fs::path& path() const { return path_; }
+  void discard() {
+    if (fd_) ::unlink(path_.c_str());
+    fd_.reset();
+  }
+  // It has the target's name now.
+  void renamed() { fd_.reset(); }
+
+ private:
+  fs::path path_;
+  Fd fd_;
+  int err_ = 0;
+};
+
+// The temporary file of a replacement gets the old file's owner and group.
+bool give_owner(int fd, const struct stat& old) {
+  struct stat now{};
+  if (::fstat(fd, &now) != 0) return false;
+  return (now.st_uid == old.st_uid && now.st_gid == old.st_gid) ||
+         ::fchown(fd, old.st_uid, old.st_gid) == 0;
+}
+
+// What a list or get call of the extended attributes gives, asked again while it grows.
+template <typename Call>
+std::optional<std::string> attribute_bytes(Call call) {
+  for (int tries = 0; tries < 8; ++tries) {
+    const ssize_t size = call(nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string out(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = call(out.data(), out.size());
+    if (got >= 0) {
+      out.resize(static_cast<std::size_t>(got));
+      return out;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> attribute_names(std::optional<std::string> list) {
+  if (!list) {
+    // A file system without extended attributes has none to keep.
+    if (errno == ENOTSUP) return std::vector<std::string>{};
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < list->size();) {
+    const std::size_t end = std::min(list->find('\0', at), list->size());
+    if (end > at) names.push_back(list->substr(at, end - at));
+    at = end + 1;
+  }
+  return names;
+}
+
+// The ACL and extended attributes of `from` onto the open temporary file `to`, and none besides
+// (a new file may take an ACL from its folder that the old one did not have). False when one of
+// them could not be read or set.
+bool copy_attributes(const fs::path& from, int to) {
+  const char* source = from.c_str();
+  const auto wanted = attribute_names(attribute_bytes(
+      [source](char* buf, std::size_t size) { return ::listxattr(source, buf, size); }));
+  const auto present = attribute_names(attribute_bytes(
+      [to](char* buf, std::size_t size) { return ::flistxattr(to, buf, size); }));
+  if (!wanted || !present) return false;
+  for (const std::string& name : *present) {
+    if (std::find(wanted->begin(), wanted->end(), name) == wanted->end() &&
+        ::fremovexattr(to, name.c_str()) != 0) {
+      return false;
+    }
+  }
+  for (const std::string& name : *wanted) {
+    const char* n = name.c_str();
+    const auto value = attribute_bytes(
+        [source, n](char* buf, std::size_t size) { return ::getxattr(source, n, buf, size); });
+    if (!value) return false;
+    // An attribute the system already gave it alike (a security label) is not set again.
+    const auto has = attribute_bytes(
+        [to, n](char* buf, std::size_t size) { return ::fgetxattr(to, n, buf, size); });
+    if (has == value) continue;
+    if (::fsetxattr(to, n, value->data(), value->size(), 0) != 0) return false;
+  }
+  return true;
+}
+
+// The bytes go to the temporary file, which then takes the target's name.
+FileWrite write_by_rename(Temporary& tmp, const fs::path& target, const struct stat* old,
+                          std::string_view bytes) {
+  int err = write_all(tmp.fd(), bytes, true);
+  // After the bytes, since a write by a user who may not keep set-id bits clears them.
+  if (err == 0 && old && ::fchmod(tmp.fd(), old->st_mode & 07777) != 0) err = errno;
+  // On the disk before it takes the old file's name, so a power cut leaves one of them whole.
+  if (err == 0 && ::fsync(tmp.fd()) != 0) err = errno;
+  if (err == 0 && ::rename(tmp.path().c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) return failed(err);
+  tmp.renamed();
+  if (const int e = sync_folder(folder_of(target)); e != 0) {
+    return {false,
+            reason_of(e) + "; il file nuovo potrebbe andare perso con un'interruzione di corrente"};
+  }
+  return {true, {}};
 }
 
 }  // namespace
@@ -232,69 +419,46 @@ FileRead read_file(const std::string& path, std::uintmax_t max_read) {
 
 FileWrite replace_file(const std::string& path, std::string_view bytes) {
   const fs::path target = real_target(path);
+  SaveFound found;
   struct stat old{};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return failed(errno);
-  if (exists && !S_ISREG(old.st_mode)) return {false, not_a_file(old.st_mode, true)};
-
-  const fs::path folder = folder_of(target);
-  remove_stale_temporaries(folder);
-  // A replacement would be a new file, no longer the one the other names lead to.
-  if (exists && old.st_nlink > 1) return write_in_place(target, bytes);
-
-  // Never wider than the file it replaces, from the first moment.
-  const mode_t mode = exists ? (old.st_mode & 0777) : 0666;
-  fs::path tmp;
-  Fd fd;
-  int err = 0;
-  for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
-    tmp = temporary_beside(target);
-    fd.reset(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!fd) {
-      err = errno;
-      if (err != EEXIST) break;
-      continue;
-    }
-    // Held until the rename, so no other write takes this file for a stale one; one that took it
-    // just before the lock has removed it, and another name is tried.
-    struct stat held{}, named{};
-    if (::flock(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &held) != 0 ||
-        ::lstat(tmp.c_str(), &named) != 0 || !same_file(held, named)) {
-      err = EEXIST;
-      fd.reset();
-    }
+  if (::stat(target.c_str(), &old) == 0) {
+    found.kind = S_ISREG(old.st_mode) ? SaveFound::Kind::file : SaveFound::Kind::other;
+  } else if (errno != ENOENT) {
+    return failed(errno);
   }
-  if (!fd) return exists ? write_in_place(target, bytes) : failed(err);
+  const bool exists = found.kind == SaveFound::Kind::file;
+  if (found.kind != SaveFound::Kind::other) remove_stale_temporaries(folder_of(target));
 
-  auto give_up = [&](int e) {
-    ::unlink(tmp.c_str());
-    return failed(e);
-  };
+  int refusal = 0;
   if (exists) {
-    struct stat now{};
-    if (::fstat(fd.get(), &now) != 0) return give_up(errno);
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-        ::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
-      // This process may not give a file away: the old one is written, keeping its owner.
-      ::unlink(tmp.c_str());
-      fd.reset();
-      return write_in_place(target, bytes);
-    }
-    // After the owner, which clears the set-id bits.
-    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return give_up(errno);
+    found.more_links = old.st_nlink > 1;
+    refusal = write_refusal(target, old);
+    found.may_write = refusal == 0;
   }
-  err = write_all(fd.get(), bytes, true);
-  // On the disk before it takes the old file's name, so a power cut leaves one of them whole.
-  if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
-  if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) return give_up(err);
-  fd.reset();
-  sync_folder(folder);
-  return {true, {}};
+  // A temporary file is made only where it can still change the way.
+  Temporary tmp;
+  if (found.kind == SaveFound::Kind::missing || (found.may_write && !found.more_links)) {
+    // Never wider than the file it replaces, from the first moment.
+    found.temporary = tmp.make(target, exists ? (old.st_mode & 0777) : 0666, found.locks);
+    if (!found.temporary) refusal = tmp.error();
+    found.owner_kept = found.temporary && (!exists || give_owner(tmp.fd(), old));
+    found.attributes_kept = found.owner_kept && (!exists || copy_attributes(target, tmp.fd()));
+  }
+  switch (save_way(found)) {
+    case SaveWay::rename: return write_by_rename(tmp, target, exists ? &old : nullptr, bytes);
+    case SaveWay::in_place: tmp.discard(); return write_in_place(target, bytes);
+    case SaveWay::refuse: break;
+  }
+  return found.kind == SaveFound::Kind::other ? FileWrite{false, not_a_file(old.st_mode, true)}
+                                              : failed(refusal);
 }
 
 void fail_writes_for_tests(std::optional<std::size_t> after, std::function<void(int fd)> seen) {
   fault() = {after, std::move(seen)};
+}
+
+void fail_calls_for_tests(std::function<int(std::string_view call)> fault) {
+  call_fault() = std::move(fault);
 }
 
 std::string path_for_notice(const std::string& path) {

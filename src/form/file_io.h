@@ -31,19 +31,24 @@ FileRead read_file(const std::string& path, std::uintmax_t max_read);
 
 struct FileWrite {
   bool ok = false;
-  std::string reason;  // why it failed, in Italian and Latin-1, for a notice
+  // Why it failed, in Italian and Latin-1, for a notice. Also when the new file has its name but
+  // the folder could not be flushed: a power cut may still take it.
+  std::string reason;
 };
 
 // Writes `bytes` over the file at `path`, so that an interruption at any point leaves the old or
 // the new file whole. A symbolic link is followed (the file it points at is written); only a
-// regular file is ever written over.
+// regular file is ever written over, and never one the user may not write (root included: a file
+// nobody may write stays as it is).
 //
 // The bytes go to a new temporary file beside the target, created with the target's mode, given
-// its owner and group, flushed to the disk and renamed over it; the folder is flushed after. Where
-// no temporary file can be created there, where it could not keep the owner, or where the target
-// has further hard links, the target is written in place instead, its old bytes kept in memory
-// and put back when the write fails. Temporary files left in the folder by an earlier write that
-// was cut short are removed first.
+// its owner and group, ACL and extended attributes, flushed to the disk and renamed over it; the
+// folder is flushed after. Where no temporary file can be created there, where it could not keep
+// the owner or an attribute, or where the target has further hard links, the target is written in
+// place instead, its old bytes kept in memory and put back when the write fails. Temporary files
+// left in the folder by an earlier write that was cut short are removed first; in a folder that
+// takes no locks they cannot be told from a write still running, and stay. The choice of the way
+// is save_way() (form/save_way.h).
 FileWrite replace_file(const std::string& path, std::string_view bytes);
 
 // For tests: from now on the new bytes of every write stop, as on a full disk, once `after` of
@@ -51,6 +56,11 @@ FileWrite replace_file(const std::string& path, std::string_view bytes);
 // nullopt ends it.
 void fail_writes_for_tests(std::optional<std::size_t> after,
                            std::function<void(int fd)> seen = {});
+
+// For tests: `fault` is asked before each lock of a file ("flock") and each flush of a folder
+// ("fsync folder"); an error number it gives makes that call fail with it, 0 lets it run. An
+// empty function ends it.
+void fail_calls_for_tests(std::function<int(std::string_view call)> fault);
 
 // A path as a notice shows it: Latin-1, one byte per character like every text of the program; a
 // character Latin-1 lacks shows as '?'.

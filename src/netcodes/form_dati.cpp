@@ -44,6 +44,7 @@ Form_dati::Form_dati(std::string file_data_path, std::function<void()> svuota,
 bool Form_dati::load_data() {
   const LetturaDataNet lettura = leggi_data_net(file_data, tabella);
   non_letta_ = lettura.illeggibile();
+  visti_ = lettura.byte;
   if (non_letta_ && my_message) my_message(nota_file_illeggibile(file_data, lettura.motivo));
   if (!lettura.letto()) return false;
   for (int c = 0; c < NUM_CENTRALI; ++c) {
@@ -111,13 +112,24 @@ bool Form_dati::save_data() {
     nota_salvataggio("impossibile leggere il file (" + ora.motivo + ")");
     return false;
   }
-  if (non_letta_ && ora.letto()) {
+  // Nothing there now: nothing to lose. Else only the bytes last seen may be written over.
+  const bool cambiato = ora.byte && (non_letta_ ? ora.letto() : ora.byte != visti_);
+  if (cambiato) {
     nota_salvataggio("il file non era stato letto, premere ANNULLA per leggerlo");
     return false;
   }
-  const FileWrite esito = replace_file(file_data, formato_data_net(tabella));
-  if (!esito.ok) nota_salvataggio(esito.reason);
-  return esito.ok;
+  std::string nuovi = formato_data_net(tabella);
+  const FileWrite esito = replace_file(file_data, nuovi);
+  if (!esito.ok) {
+    nota_salvataggio(esito.reason);
+    // A save can fail after the new bytes took the name (the folder not flushed): they are
+    // then the ones the next "OK" may write over.
+    TabellaCodiciRete scartata;
+    if (leggi_data_net(file_data, scartata).byte == nuovi) visti_ = std::move(nuovi);
+    return false;
+  }
+  visti_ = std::move(nuovi);
+  return true;
 }
 
 void Form_dati::Opt_c_Click(int c) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "form/controls.h"
@@ -53,7 +54,8 @@ struct Form_dati {
   // The commit: every box into the copy, then the right-hand boxes show the chosen station.
   void save_matrix();
   // The copy into data.net; on failure the notice has been given and false comes back. A file
-  // that cannot be read is never written over, nor one that could not be read into the copy.
+  // that cannot be read is never written over, nor one that changed since the editor last read
+  // it (it appeared, was replaced, or grew whole): "ANNULLA" reads it first.
   bool save_data();
 
   // The user sets option button c (out-of-range c is ignored).
@@ -76,6 +78,9 @@ struct Form_dati {
 
   // The last read found data.net there but unreadable, so the copy does not hold its table.
   bool non_letta_ = false;
+  // The bytes of data.net as the last read or write left them (nullopt: no file), so that "OK"
+  // never writes over a table that came after them.
+  std::optional<std::string> visti_;
 
   // What the commits since the last "OK" had to change to keep the file readable back; a
   // station left with a clamped code shows the clamped one, so only "OK" can tell the user.

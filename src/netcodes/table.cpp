@@ -109,12 +109,17 @@ std::optional<TabellaCodiciRete> leggi_tabella(std::string_view bytes) {
 
 LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabella) {
   FileRead file = read_file(path, kLetturaMassima);
-  if (file.unreadable()) return {LetturaDataNet::Esito::illeggibile, std::move(file.reason)};
+  if (file.unreadable()) return {LetturaDataNet::Esito::illeggibile, std::move(file.reason), {}};
   std::optional<TabellaCodiciRete> t;
-  if (file.read()) t = leggi_tabella(file.bytes);
-  if (!t) return {};
+  LetturaDataNet out;
+  if (file.read()) {
+    t = leggi_tabella(file.bytes);
+    out.byte = std::move(file.bytes);
+  }
+  if (!t) return out;
   tabella = std::move(*t);
-  return {LetturaDataNet::Esito::letto, {}};
+  out.esito = LetturaDataNet::Esito::letto;
+  return out;
 }
 
 std::string nota_file_illeggibile(const std::string& path, const std::string& motivo) {

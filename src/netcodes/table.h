@@ -63,6 +63,8 @@ struct LetturaDataNet {
   };
   Esito esito = Esito::non_letto;
   std::string motivo;  // Latin-1, for a notice
+  // The file's bytes as found, read or not; nullopt when it is missing or unreadable.
+  std::optional<std::string> byte;
   bool letto() const { return esito == Esito::letto; }
   bool illeggibile() const { return esito == Esito::illeggibile; }
 };

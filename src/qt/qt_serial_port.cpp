@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "qt/settings.h"
+
 namespace vlt::qt {
 namespace {
 
@@ -78,8 +80,7 @@ void QtSerialPort::set_port_number(int n) {
 }
 
 std::string QtSerialPort::device_name() const {
-  // The settings hold UTF-8; the core's texts are Latin-1.
-  return QString::fromStdString(device_path()).toLatin1().toStdString();
+  return core_text(QString::fromStdString(device_path()));
 }
 
 bool QtSerialPort::open() {

@@ -11,13 +11,15 @@ namespace {
 std::string port_key(std::size_t n) { return "ports/com" + std::to_string(n + 1); }
 
 void read_into(QSettings& file, Settings& s) {
-  auto take = [&file](const std::string& key, std::string& value) {
+  auto take = [&file](const std::string& key, std::string& value, auto as) {
     const QString text = file.value(QString::fromStdString(key)).toString();
-    if (!text.isEmpty()) value = text.toStdString();
+    if (!text.isEmpty()) value = as(text);
   };
-  take("access/current", s.codes.attuale);
-  take("access/old", s.codes.old);
-  for (std::size_t n = 0; n < s.ports.size(); ++n) take(port_key(n), s.ports[n]);
+  take("access/current", s.codes.attuale, core_text);
+  take("access/old", s.codes.old, core_text);
+  // A device path is opened as the file system spells it.
+  const auto path = [](const QString& text) { return text.toStdString(); };
+  for (std::size_t n = 0; n < s.ports.size(); ++n) take(port_key(n), s.ports[n], path);
 }
 
 // The first start leaves the defaults where the user looks for them. Without a file the program
@@ -25,8 +27,11 @@ void read_into(QSettings& file, Settings& s) {
 void write_defaults(const QString& path) {
   const Settings d;
   QSettings file(path, QSettings::IniFormat);
-  file.setValue("access/current", QString::fromStdString(d.codes.attuale));
-  file.setValue("access/old", QString::fromStdString(d.codes.old));
+  const auto text = [](const std::string& core) {
+    return QString::fromLatin1(core.data(), static_cast<qsizetype>(core.size()));
+  };
+  file.setValue("access/current", text(d.codes.attuale));
+  file.setValue("access/old", text(d.codes.old));
   for (std::size_t n = 0; n < d.ports.size(); ++n)
     file.setValue(QString::fromStdString(port_key(n)), QString::fromStdString(d.ports[n]));
   file.sync();
@@ -35,6 +40,8 @@ void write_defaults(const QString& path) {
 }
 
 }  // namespace
+
+std::string core_text(const QString& text) { return text.toLatin1().toStdString(); }
 
 Settings Settings::load() { return load_file(file_path()); }
 

@@ -10,9 +10,13 @@
 
 namespace vlt::qt {
 
+// A text of the face as the core holds every text: Latin-1, one byte per character; a character
+// Latin-1 lacks becomes '?'. The access codes and the device names reach the core through it.
+std::string core_text(const QString& text);
+
 struct Settings {
-  link::AccessCodes codes;  // [access] current, old
-  // [ports] com1..com8: the USB adapters first, since few machines have a built-in serial port.
+  link::AccessCodes codes;  // [access] current, old, as the core holds them (core_text)
+  // [ports] com1..com8, as the file names them: the USB adapters first, since few machines have a built-in serial port.
   std::array<std::string, 8> ports{"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB3",
                                    "/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyS0",   "/dev/ttyS1"};
 

@@ -1,0 +1,155 @@
+// The editor's "OK" writes only over the data.net it last read: a table that another program put
+// there meanwhile is never lost to the editor's older copy.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "form/file_io.h"
+#include "helpers.h"
+#include "netcodes/form_dati.h"
+
+namespace vlt::netcodes {
+namespace {
+
+using testing::read_bytes;
+using testing::sample_table;
+using testing::TempFolder;
+using testing::write_bytes;
+
+enum class Found { none, short_table, table_a, table_b, table_a_again };
+
+const char* name_of(Found f) {
+  switch (f) {
+    case Found::none: return "no file";
+    case Found::short_table: return "the first half of a table";
+    case Found::table_a: return "table A";
+    case Found::table_b: return "table B";
+    case Found::table_a_again: return "table A written again, byte for byte";
+  }
+  return "?";
+}
+
+std::string table_b() {
+  TabellaCodiciRete t = sample_table();
+  t.codici_centrali[3].nome = right_fit("Altra centrale", LUNG_NOME);
+  return formato_data_net(t);
+}
+
+void make(const std::string& path, Found f) {
+  std::error_code ec;
+  switch (f) {
+    case Found::none: std::filesystem::remove(path, ec); break;
+    case Found::short_table: write_bytes(path, formato_data_net(sample_table()).substr(0, 5000)); break;
+    case Found::table_a:
+      std::filesystem::remove(path, ec);  // a new file, as a copy from elsewhere makes
+      write_bytes(path, formato_data_net(sample_table()));
+      break;
+    case Found::table_b: write_bytes(path, table_b()); break;
+    case Found::table_a_again: write_bytes(path, formato_data_net(sample_table())); break;
+  }
+}
+
+constexpr const char* kReadFirst = "il file non era stato letto, premere ANNULLA per leggerlo";
+
+TEST(EditorOk, WritesOnlyOverTheFileItLastRead) {
+  struct Case {
+    Found at_read;  // when the editor was created and "ANNULLA" pressed
+    Found at_ok;    // when "OK" is pressed
+    bool written;
+  };
+  const Case cases[] = {
+      {Found::none, Found::none, true},
+      {Found::none, Found::table_a, false},  // a table copied in after the editor found none
+      {Found::short_table, Found::table_a, false},  // a copy that was still being made
+      {Found::table_a, Found::table_b, false},  // replaced by another program
+      {Found::table_a, Found::table_a_again, true},  // nothing lost: the same bytes
+      {Found::table_a, Found::none, true},  // nothing there to lose
+      {Found::short_table, Found::short_table, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(name_of(c.at_read)) + ", then " + name_of(c.at_ok));
+    TempFolder dir;
+    const std::string path = dir.file("data.net");
+    std::vector<std::string> notices;
+    make(path, c.at_read);
+    Form_dati f(path, {}, [&notices](const std::string& m) { notices.push_back(m); });
+    f.show();
+    f.Cmd_annulla_Click();
+    make(path, c.at_ok);
+    const std::string before = read_bytes(path);
+    f.show();
+    f.Txt_c[0].text = "Nuova";
+    f.cmd_ok_Click();
+    if (c.written) {
+      EXPECT_TRUE(notices.empty()) << notices.front();
+      EXPECT_FALSE(f.visible);
+      EXPECT_EQ(read_bytes(path).substr(1, 20), right_fit("Nuova", LUNG_NOME));
+      continue;
+    }
+    EXPECT_EQ(notices, std::vector<std::string>{"Salvataggio di " + path + " non avvenuto: " +
+                                                kReadFirst});
+    EXPECT_TRUE(f.visible);
+    EXPECT_EQ(read_bytes(path), before) << "the file is left as it is";
+    EXPECT_EQ(dir.count(), 1u);
+
+    // "ANNULLA" reads it; "OK" then writes over what was read.
+    f.Cmd_annulla_Click();
+    f.show();
+    EXPECT_EQ(f.Txt_c[3].text, c.at_ok == Found::table_b ? right_fit("Altra centrale", LUNG_NOME)
+                                                         : right_fit("Centrale 3", LUNG_NOME));
+    f.Txt_c[0].text = "Nuova";
+    notices.clear();
+    f.cmd_ok_Click();
+    EXPECT_TRUE(notices.empty()) << notices.front();
+    EXPECT_FALSE(f.visible);
+    EXPECT_EQ(read_bytes(path).substr(33 * 3 + 1, 20), f.Txt_c[3].text);
+    EXPECT_EQ(read_bytes(path).substr(1, 20), right_fit("Nuova", LUNG_NOME));
+  }
+}
+
+// After its own "OK" the editor knows the file it wrote: a second "OK" is no change by anyone else.
+TEST(EditorOk, TheFileItWroteItselfIsTheOneItKnows) {
+  TempFolder dir;
+  const std::string path = dir.file("data.net");
+  std::vector<std::string> notices;
+  Form_dati f(path, {}, [&notices](const std::string& m) { notices.push_back(m); });
+  for (const char* name : {"Prima", "Seconda", "Terza"}) {
+    f.show();
+    f.Txt_c[0].text = name;
+    f.cmd_ok_Click();
+    EXPECT_TRUE(notices.empty()) << notices.front();
+    EXPECT_EQ(read_bytes(path).substr(1, 20), right_fit(name, LUNG_NOME));
+  }
+}
+
+// A save whose new file took its name but whose folder could not be flushed is reported; the
+// file is then the editor's own, and "OK" can be pressed again.
+TEST(EditorOk, AfterASaveNotFlushedOkCanBeTriedAgain) {
+  TempFolder dir;
+  const std::string path = dir.file("data.net");
+  write_bytes(path, formato_data_net(sample_table()));
+  std::vector<std::string> notices;
+  Form_dati f(path, {}, [&notices](const std::string& m) { notices.push_back(m); });
+  f.show();
+  f.Txt_c[0].text = "Nuova";
+  fail_calls_for_tests([](std::string_view call) { return call == "fsync folder" ? EIO : 0; });
+  f.cmd_ok_Click();
+  fail_calls_for_tests({});
+  EXPECT_EQ(notices, std::vector<std::string>{
+                         "Salvataggio di " + path +
+                         " non avvenuto: errore del disco; il file nuovo potrebbe andare perso con "
+                         "un'interruzione di corrente"});
+  EXPECT_TRUE(f.visible);
+  notices.clear();
+  f.cmd_ok_Click();
+  EXPECT_TRUE(notices.empty()) << notices.front();
+  EXPECT_FALSE(f.visible);
+  EXPECT_EQ(read_bytes(path).substr(1, 20), right_fit("Nuova", LUNG_NOME));
+}
+
+}  // namespace
+}  // namespace vlt::netcodes
