@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::read_file;
-using testing_support::test_folder;
+using testing_support::TempFolder;
 using testing_support::write_file;
 
 // The peripheral's end of a pseudo-terminal; the program opens the other end as "com 1".
@@ -57,14 +57,13 @@ class Terminal {
 
 class Running : public ::testing::Test {
  protected:
-  Running() : folder(test_folder("vlt_app_")) {
+  Running() {
     write_file(folder / "settings.ini", "[ports]\ncom1=" + terminal.path() + "\n");
     write_file(folder / "veltr.net",
                netcodes::riga_password(*netcodes::codifica_password("segreto")));
   }
   ~Running() override {
     app.reset();
-    fs::remove_all(folder);
   }
 
   Application& start() {
@@ -91,7 +90,8 @@ class Running : public ::testing::Test {
     });
   }
 
-  fs::path folder;
+  TempFolder temp{"vlt_app_"};
+  fs::path folder = temp.path();
   Terminal terminal;
   std::optional<Application> app;
 };

@@ -21,7 +21,7 @@
 namespace vlt::qt {
 namespace {
 
-using testing_support::test_folder;
+using testing_support::TempFolder;
 using testing_support::VirtualProgram;
 using testing_support::write_file;
 using StartUp = VirtualProgram;
@@ -69,7 +69,8 @@ std::set<std::string> mapped_font_files() {
 // The real program in real time: start() puts the splash up and returns; the main window's
 // widgets come once the splash has been drawn, before the refresh timer first ticks.
 TEST(StartUpOnScreen, TheSplashIsDrawnBeforeTheMainWindowIsBuilt) {
-  const auto folder = test_folder("vlt_start_");
+  const TempFolder temp("vlt_start_");
+  const auto& folder = temp.path();
   write_file(folder / "settings.ini", "[ports]\ncom1=/dev/null\n");
   PaintLog log;
   {
@@ -91,7 +92,6 @@ TEST(StartUpOnScreen, TheSplashIsDrawnBeforeTheMainWindowIsBuilt) {
     QTest::mouseClick(splash->findChild<QPushButton*>(QStringLiteral("Cmd_OK")), Qt::LeftButton);
     EXPECT_TRUE(app.face().main_window().isVisible());
   }
-  std::filesystem::remove_all(folder);
 }
 
 // Should the splash never be drawn (a screen that shows nothing), the first tick still finds
