@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "link/link.h"
-#include "link/sim_peripheral.h"
+#include "test_support/sim_peripheral.h"
 #include "qt/application.h"
 #include "qt/qt_clock.h"
 #include "qt/qt_serial_port.h"

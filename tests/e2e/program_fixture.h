@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "../temp_folder.h"
-#include "link/sim_peripheral.h"
+#include "test_support/sim_peripheral.h"
 #include "pty_fixture.h"
 #include "qt/application.h"
 #include "record/codec.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "../temp_folder.h"
-#include "form/virtual_clock.h"
-#include "link/sim_peripheral.h"
-#include "link/sim_port.h"
+#include "test_support/virtual_clock.h"
+#include "test_support/sim_peripheral.h"
+#include "test_support/sim_port.h"
 #include "netcodes/password.h"
 #include "qt/face.h"
 #include "shell/main_window.h"

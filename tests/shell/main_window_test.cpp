@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "form/numbers.h"
-#include "form/virtual_clock.h"
+#include "test_support/virtual_clock.h"
 #include "netcodes/password.h"
 #include "netcodes/table.h"
 #include "record/layout.h"
