@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "link/link.h"
+#include "qt/application.h"
 #include "qt/qt_clock.h"
 #include "qt/qt_serial_port.h"
 
@@ -121,14 +122,7 @@ struct Rig {
   }
   // Real time passes between the user's clicks; the event loop idles as the program's own does,
   // whatever pump the link's waits turn.
-  void run_for(int ms) {
-    bool done = false;
-    QTimer t;
-    t.setSingleShot(true);
-    QObject::connect(&t, &QTimer::timeout, [&done] { done = true; });
-    t.start(ms);
-    while (!done && !pump.ending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
+  void run_for(int ms) { qt::run_for(ms, pump); }
   qt::QtClock clock;
   qt::QtEventPump blocking;
   BusyPump busy;

@@ -23,7 +23,7 @@
 #include <fstream>
 #include <string>
 
-#include "link/sim_peripheral.h"
+#include "test_support/sim_peripheral.h"
 #include "qt/application.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/sim_peripheral.h"
+#include "test_support/sim_peripheral.h"
 
 namespace {
 

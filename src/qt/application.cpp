@@ -69,6 +69,15 @@ bool run_events_until(const std::function<bool()>& done, int timeout_ms) {
   return true;
 }
 
+void run_for(int ms, const EventPump& pump) {
+  bool done = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&done] { done = true; });
+  timer.start(ms);
+  while (!done && !pump.ending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 int run_application(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Dalventico"));

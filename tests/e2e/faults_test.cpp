@@ -3,6 +3,7 @@
 // still answers its buttons and quits cleanly afterwards.
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -91,14 +92,31 @@ class FaultTable : public RunningProgram, public ::testing::WithParamInterface<F
   }
 
   // Root opens any device: the refusal is seen only as another user. Runs this one row again in
-  // a child process that gives up root first, and reports the child's outcome.
-  bool rerun_unprivileged() {
+  // a child process that gives up root first, and reports the child's outcome; gives the reason
+  // when it cannot, "" once the child ran. The build folder may lie in a folder closed to other
+  // users (a clone in root's home or in a mktemp -d folder), so the unit the child starts is a
+  // copy in a folder that the child may enter; the child itself is started by root.
+  std::string rerun_unprivileged() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const test_support::TempFolder tools("vlt_e2e_tools_");
+    const std::string unit = tools.file("fake_peripheral");
+    std::error_code ec;
+    fs::copy_file(fake_peripheral_path(), unit, ec);
+    if (!ec) fs::permissions(unit, fs::perms(0755), ec);
+    if (ec) {
+      ADD_FAILURE() << "cannot copy " << fake_peripheral_path() << " to " << unit << ": " << ec.message();
+      return {};
+    }
+    if (struct statvfs vfs{}; ::statvfs(unit.c_str(), &vfs) == 0 && (vfs.f_flag & ST_NOEXEC) != 0) {
+      return tools.path().string() + " lies on a file system mounted noexec, so another user cannot start the unit";
+    }
     QProcess child;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VLT_E2E_RUN_AS"), QStringLiteral("65534"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VLT_FAKE_PERIPHERAL"), QString::fromStdString(unit));
     child.setProcessEnvironment(env);
+    child.setWorkingDirectory(QString::fromStdString(tools.path().string()));
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QStringLiteral("/proc/self/exe"),
                 {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(info->test_suite_name()),
@@ -106,14 +124,14 @@ class FaultTable : public RunningProgram, public ::testing::WithParamInterface<F
     if (!child.waitForFinished(60000)) {
       child.kill();
       ADD_FAILURE() << "the unprivileged run did not end";
-      return true;
+      return {};
     }
     const std::string out = child.readAll().toStdString();
     std::cout << out;
-    if (child.exitCode() == 3) return false;  // could not become another user
+    if (child.exitCode() == 3) return "running as root and unable to become another user, so every open succeeds";
     EXPECT_EQ(child.exitCode(), 0) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
-    return true;
+    return {};
   }
 
   // The device the program is pointed at, made faulty as the row says.
@@ -140,9 +158,7 @@ class FaultTable : public RunningProgram, public ::testing::WithParamInterface<F
 TEST_P(FaultTable, UserIsToldLinkEndsProgramAnswersAndQuits) {
   const Fault& f = GetParam();
   if (f.port == Port::locked && ::geteuid() == 0) {
-    if (!rerun_unprivileged()) {
-      GTEST_SKIP() << "running as root and unable to become another user, so every open succeeds";
-    }
+    if (const std::string why = rerun_unprivileged(); !why.empty()) GTEST_SKIP() << why;
     return;
   }
   const std::string device = prepare(f);

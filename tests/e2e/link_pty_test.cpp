@@ -12,7 +12,8 @@
 #include <memory>
 
 #include "link/link.h"
-#include "link/sim_peripheral.h"
+#include "test_support/sim_peripheral.h"
+#include "qt/application.h"
 #include "qt/qt_clock.h"
 #include "qt/qt_serial_port.h"
 #include "pty_fixture.h"
@@ -71,16 +72,7 @@ class LinkOnPty : public ::testing::Test {
     watchdog_.start(20000);
   }
 
-  // Real time passes with the event loop turning, as between a user's clicks.
-  void run_for(int ms) {
-    bool done = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&done] { done = true; });
-    timer.start(ms);
-    while (!done && pump_.pump()) {
-    }
-  }
+  void run_for(int ms) { qt::run_for(ms, pump_); }
 
   static std::unique_ptr<QCoreApplication> app_;
   e2e::FakeUnit unit_;

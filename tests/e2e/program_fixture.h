@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "link/sim_peripheral.h"
+#include "../temp_folder.h"
+#include "test_support/sim_peripheral.h"
 #include "pty_fixture.h"
 #include "qt/application.h"
 #include "record/codec.h"
@@ -158,20 +159,7 @@ class Script {
 
 class RunningProgram : public ::testing::Test {
  protected:
-  RunningProgram() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("vlt_e2e_") + std::to_string(::getpid()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    folder = fs::temp_directory_path() / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  ~RunningProgram() override {
-    app.reset();
-    fs::remove_all(folder);
-  }
+  ~RunningProgram() override { app.reset(); }
 
   // Builds and starts the program with "com 1" on `device`; the splash is up afterwards.
   void launch(const std::string& device) {
@@ -253,7 +241,8 @@ class RunningProgram : public ::testing::Test {
     }
   }
 
-  fs::path folder;
+  test_support::TempFolder temp{"vlt_e2e_"};
+  fs::path folder = temp.path();
   std::optional<vlt::qt::Application> app;
   std::vector<std::string> seen_notices;
   std::string device_;

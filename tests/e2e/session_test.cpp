@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "link/sim_peripheral.h"
+#include "test_support/sim_peripheral.h"
 #include "netcodes/password.h"
 #include "program_fixture.h"
 #include "record/layout.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "form/virtual_clock.h"
+#include "test_support/virtual_clock.h"
 
 namespace vlt {
 namespace {

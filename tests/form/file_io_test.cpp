@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../file_states.h"
+#include "../temp_folder.h"
 
 namespace vlt {
 namespace {
@@ -23,22 +24,16 @@ namespace fs = std::filesystem;
 
 class Folder : public ::testing::Test {
  protected:
-  Folder() : dir(fs::temp_directory_path() / ("vlt_file_io_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~Folder() override { fs::remove_all(dir); }
-
-  std::string file(const char* name) const { return (dir / name).string(); }
+  std::string file(const char* name) const { return temp.file(name); }
   static std::string slurp(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   static void put(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+  std::size_t entries() const { return temp.entries(); }
 
-  fs::path dir;
+  test_support::TempFolder temp{"vlt_file_io_"};
+  fs::path dir = temp.path();
 };
 
 TEST_F(Folder, ReplacingKeepsEveryByte) {

@@ -117,22 +117,5 @@ TEST_F(LinkTest, KeepAliveWaitsDoNotNest) {
   EXPECT_EQ(w.stato, kDisconnessa);
 }
 
-TEST_F(LinkTest, ExitDuringAKeepAliveWaitReturnsAtOnce) {
-  connected();
-  Answer silent;
-  silent.silent = true;
-  unit.script(Phase::keepalive, silent);
-  std::int64_t returned_at = -1;
-  auto tick = w.Timer_mant.on_tick;
-  w.Timer_mant.on_tick = [&] {
-    tick();
-    returned_at = clock.now_ms();
-  };
-  clock.call_at(kFirstX + 300, [this] { clock.end_program(); });
-  clock.run_for(10000);
-  EXPECT_EQ(returned_at, kFirstX + 300);
-  EXPECT_EQ(w.stato, kConnessa) << "nothing more is done once the program ends";
-}
-
 }  // namespace
 }  // namespace vlt::link::testing

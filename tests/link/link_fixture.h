@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "form/virtual_clock.h"
+#include "test_support/virtual_clock.h"
 #include "link/link.h"
-#include "link/sim_peripheral.h"
-#include "link/sim_port.h"
+#include "test_support/sim_peripheral.h"
+#include "test_support/sim_port.h"
 
 namespace vlt::link::testing {
 

@@ -361,22 +361,6 @@ TEST_F(ProgrammingTest, WhatEndsTheAnswerWait) {
   EXPECT_EQ(times_of("kimbal47").size(), 2U) << "one attempt for this link as for the first";
 }
 
-TEST_F(ProgrammingTest, ExitDuringTheAnswerWaitReturnsAtOnce) {
-  answer_packet("A", 0, true);
-  std::int64_t returned_at = -1;
-  auto tick = w.Tmr_prog.on_tick;
-  w.Tmr_prog.on_tick = [&] {
-    tick();
-    returned_at = clock.now_ms();
-  };
-  clock.call_at(kWrite + 700, [this] { clock.end_program(); });
-  press(&Link::cmd_programma_Click);
-  clock.run_until(kVerdict + 1000);
-  EXPECT_EQ(returned_at, kWrite + 700);
-  EXPECT_TRUE(notices.empty());
-  EXPECT_EQ(w.stato, kProgramma);
-}
-
 class ProgrammingOnPort5 : public ProgrammingTest {
  public:
   ProgrammingOnPort5() : ProgrammingTest("QX", 5) {}

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "link/sim_peripheral.h"
+#include "test_support/sim_peripheral.h"
 
 namespace vlt::link::sim {
 namespace {

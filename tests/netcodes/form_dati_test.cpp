@@ -311,7 +311,7 @@ TEST_F(EditorFixture, AFileThatCannotBeWrittenGivesANoticeAndLosesNothing) {
   EXPECT_EQ(f->Txt_c[0].text, "New name");
   EXPECT_EQ(f->tabella.codici_centrali[0].nome, right_fit("New name", 20));
   EXPECT_EQ(read_bytes(path + "/keep"), "old");
-  EXPECT_EQ(dir.count(), 1u);
+  EXPECT_EQ(dir.entries(), 1u);
 
   // In a folder named in UTF-8 the notice still shows one Latin-1 byte per character.
   const std::filesystem::path accented = dir.path() / "citt\xC3\xA0";

@@ -142,7 +142,7 @@ TEST_F(PasswordFixture, ChangedPasswordIsTheOneReadAtTheNextStart) {
   EXPECT_TRUE(notices.empty());
   EXPECT_EQ(g.Password, "Nuova pw!");
   EXPECT_EQ(read_bytes(file), "\"" + *codifica_password("Nuova pw!") + "\"\r\n");
-  EXPECT_EQ(dir.count(), 1u);
+  EXPECT_EQ(dir.entries(), 1u);
 
   GestionePassword next = make();
   EXPECT_TRUE(next.leggi_file());
@@ -189,7 +189,7 @@ TEST_F(PasswordFixture, RefusedChangesKeepTheOldPasswordAndFile) {
     if (!c.file_is_a_folder) {
       EXPECT_EQ(read_bytes(file), before);
     }
-    EXPECT_EQ(dir.count(), 1u);
+    EXPECT_EQ(dir.entries(), 1u);
   }
 }
 

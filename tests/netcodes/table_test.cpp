@@ -52,7 +52,7 @@ TEST(DataNetFile, WrittenTableReadsBackValueForValue) {
   t.codici_centrali[4].nome = right_fit("Nord, sede", LUNG_NOME);  // a comma stays inside
   t.codici_periferiche[7][3].codice = "-7";
   ASSERT_TRUE(replace_file(dir.file("data.net"), formato_data_net(t)).ok);
-  EXPECT_EQ(dir.count(), 1u) << "no temporary file is left behind";
+  EXPECT_EQ(dir.entries(), 1u) << "no temporary file is left behind";
 
   TabellaCodiciRete back;
   ASSERT_TRUE(leggi_data_net(dir.file("data.net"), back).letto());

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::read_file;
-using testing_support::test_folder;
+using testing_support::TempFolder;
 using testing_support::write_file;
 
 // The peripheral's end of a pseudo-terminal; the program opens the other end as "com 1".
@@ -57,14 +57,13 @@ class Terminal {
 
 class Running : public ::testing::Test {
  protected:
-  Running() : folder(test_folder("vlt_app_")) {
+  Running() {
     write_file(folder / "settings.ini", "[ports]\ncom1=" + terminal.path() + "\n");
     write_file(folder / "veltr.net",
                netcodes::riga_password(*netcodes::codifica_password("segreto")));
   }
   ~Running() override {
     app.reset();
-    fs::remove_all(folder);
   }
 
   Application& start() {
@@ -91,7 +90,8 @@ class Running : public ::testing::Test {
     });
   }
 
-  fs::path folder;
+  TempFolder temp{"vlt_app_"};
+  fs::path folder = temp.path();
   Terminal terminal;
   std::optional<Application> app;
 };
@@ -130,10 +130,13 @@ TEST_F(Running, IdleTheWidgetsAreRefreshedOncePerTick) {
   Binding counter(a.face().hub());
   counter.bind_after([&] { ++refreshes; });
   refreshes = 0;
-  ASSERT_TRUE(run_events_until([&] { return ticks == 4; }, 3000));
-  run_events_until([] { return false; }, 150);  // the fourth tick's refresh; the fifth is far
-  EXPECT_GE(refreshes, 4);
-  EXPECT_LE(refreshes, 5) << "refreshed at wake-ups that changed nothing";
+  // Counted against the ticks seen, not against time, so that a slow machine's late or
+  // bunched ticks change nothing: one refresh each, and at most one more.
+  ASSERT_TRUE(run_events_until([&] { return ticks >= 4 && refreshes >= ticks; }, 10000));
+  run_events_until([] { return false; }, 150);  // wake-ups between ticks, if any, refresh here
+  ASSERT_TRUE(run_events_until([&] { return refreshes >= ticks; }, 2000));  // a tick in those 150 ms
+  EXPECT_GE(refreshes, ticks);
+  EXPECT_LE(refreshes, ticks + 1) << "refreshed at wake-ups that changed nothing (" << ticks << " ticks)";
   EXPECT_EQ(find<QLabel>("Lbl_stato")->isVisible(), a.form().w.Lbl_stato.visible)
       << "the tick's blink did not reach the label";
 }

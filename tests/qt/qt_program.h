@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "form/virtual_clock.h"
-#include "link/sim_peripheral.h"
-#include "link/sim_port.h"
+#include "../temp_folder.h"
+#include "test_support/virtual_clock.h"
+#include "test_support/sim_peripheral.h"
+#include "test_support/sim_port.h"
 #include "netcodes/password.h"
 #include "qt/face.h"
 #include "shell/main_window.h"
@@ -40,15 +41,7 @@ class QtEnvironment final : public ::testing::Environment {
   }
 };
 
-inline fs::path test_folder(const char* prefix) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path p = fs::temp_directory_path() /
-               (std::string(prefix) + std::to_string(::getpid()) + "_" + info->test_suite_name() +
-                "_" + info->name());
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
+using vlt::test_support::TempFolder;
 
 inline std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -75,11 +68,10 @@ class ScriptedDialogs final : public record::FileDialogs {
 
 class VirtualProgram : public ::testing::Test {
  protected:
-  VirtualProgram() : folder(test_folder("vlt_qt_")), port(clock, unit) {}
+  VirtualProgram() : port(clock, unit) {}
   ~VirtualProgram() override {
     face.reset();
     form.reset();
-    fs::remove_all(folder);
   }
 
   // Start-up as the program runs it; the splash is up afterwards.
@@ -119,7 +111,8 @@ class VirtualProgram : public ::testing::Test {
     return w;
   }
 
-  fs::path folder;
+  TempFolder temp{"vlt_qt_"};
+  fs::path folder = temp.path();
   VirtualClock clock;
   link::sim::Peripheral unit;
   link::sim::SimPort port;

@@ -21,7 +21,7 @@
 namespace vlt::qt {
 namespace {
 
-using testing_support::test_folder;
+using testing_support::TempFolder;
 using testing_support::VirtualProgram;
 using testing_support::write_file;
 using StartUp = VirtualProgram;
@@ -66,32 +66,44 @@ std::set<std::string> mapped_font_files() {
   return files;
 }
 
-// The real program in real time: start() puts the splash up and returns; the main window's
-// widgets come once the splash has been drawn, before the refresh timer first ticks.
-TEST(StartUpOnScreen, TheSplashIsDrawnBeforeTheMainWindowIsBuilt) {
-  const auto folder = test_folder("vlt_start_");
-  write_file(folder / "settings.ini", "[ports]\ncom1=/dev/null\n");
+// start() puts the splash up and returns; the main window's widgets come once the splash has
+// been drawn, before the refresh timer first ticks. The virtual clock never ticks unless the
+// test runs it, however slow the machine, so the order is exact.
+TEST_F(StartUp, TheSplashIsDrawnBeforeTheMainWindowIsBuilt) {
   PaintLog log;
-  {
-    Application app({QString::fromStdString(folder.string()),
-                     QString::fromStdString((folder / "settings.ini").string())});
-    app.start();
-    ASSERT_NE(top_level("Form_titolo"), nullptr);
-    EXPECT_TRUE(top_level("Form_titolo")->isVisible());
-    EXPECT_EQ(top_level("Form_principale"), nullptr) << "built before the splash was drawn";
+  start();
+  ASSERT_NE(top_level("Form_titolo"), nullptr);
+  EXPECT_TRUE(top_level("Form_titolo")->isVisible());
+  EXPECT_EQ(top_level("Form_principale"), nullptr) << "built before the splash was drawn";
 
-    ASSERT_TRUE(run_events_until([] { return top_level("Form_principale") != nullptr; }, 400));
-    QWidget* splash = top_level("Form_titolo");
-    EXPECT_NE(std::find(log.painted.begin(), log.painted.end(), splash), log.painted.end());
-    EXPECT_FALSE(app.form().w.blink) << "the refresh ran before the main window was built";
-    EXPECT_TRUE(app.form().w.Lbl_stato.visible);
-    EXPECT_FALSE(top_level("Form_principale")->isVisible());
+  ASSERT_TRUE(run_events_until([] { return top_level("Form_principale") != nullptr; }, 5000));
+  QWidget* splash = top_level("Form_titolo");
+  EXPECT_NE(std::find(log.painted.begin(), log.painted.end(), splash), log.painted.end());
+  EXPECT_EQ(clock.now_ms(), 0) << "built by a tick";
+  EXPECT_FALSE(form->w.blink) << "the refresh ran before the main window was built";
+  EXPECT_TRUE(form->w.Lbl_stato.visible);
+  EXPECT_FALSE(top_level("Form_principale")->isVisible());
 
-    // "OK" shows it as before.
-    QTest::mouseClick(splash->findChild<QPushButton*>(QStringLiteral("Cmd_OK")), Qt::LeftButton);
-    EXPECT_TRUE(app.face().main_window().isVisible());
-  }
-  std::filesystem::remove_all(folder);
+  // "OK" shows it as before.
+  QTest::mouseClick(splash->findChild<QPushButton*>(QStringLiteral("Cmd_OK")), Qt::LeftButton);
+  EXPECT_TRUE(face->main_window().isVisible());
+}
+
+// The real program in real time does the same, the first tick of its refresh timer aside: on a
+// busy machine the timer may tick before the splash is drawn, and that tick builds the window.
+TEST(StartUpOnScreen, TheRealProgramBuildsTheMainWindowBehindItsSplash) {
+  const TempFolder folder("vlt_start_");
+  write_file(folder.path() / "settings.ini", "[ports]\ncom1=/dev/null\n");
+  Application app(
+      {QString::fromStdString(folder.path().string()), QString::fromStdString(folder.file("settings.ini"))});
+  app.start();
+  ASSERT_NE(top_level("Form_titolo"), nullptr);
+  EXPECT_TRUE(top_level("Form_titolo")->isVisible());
+  EXPECT_EQ(top_level("Form_principale"), nullptr) << "built before the splash was drawn";
+  ASSERT_TRUE(run_events_until([] { return top_level("Form_principale") != nullptr; }, 5000));
+  EXPECT_FALSE(top_level("Form_principale")->isVisible());
+  QTest::mouseClick(top_level("Form_titolo")->findChild<QPushButton*>(QStringLiteral("Cmd_OK")), Qt::LeftButton);
+  EXPECT_TRUE(app.face().main_window().isVisible());
 }
 
 // Should the splash never be drawn (a screen that shows nothing), the first tick still finds

@@ -16,7 +16,7 @@ using testing::example_record;
 using testing::kExamplePacket;
 using testing::put;
 using testing::slurp;
-using testing::TempDir;
+using testing::TempFolder;
 
 // The lines of `values`, each with `end` after it.
 std::string lines(const std::vector<int>& values, const std::string& end = "\r\n") {
@@ -139,7 +139,7 @@ TEST(CnfParse, SurvivesRandomDamageToAValidFile) {
 }
 
 TEST(CnfFile, WritesThroughATemporaryAndReplacesAnExistingFile) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.file("prova.cnf");
   put(path, "old content that is longer than any configuration file could ever be ...");
   ASSERT_EQ(write_cnf(path, example_record()), "");
@@ -151,7 +151,7 @@ TEST(CnfFile, WritesThroughATemporaryAndReplacesAnExistingFile) {
 }
 
 TEST(CnfFile, AFailedWriteSaysWhyAndLeavesTheFolderAsItWas) {
-  TempDir dir;
+  TempFolder dir;
   EXPECT_EQ(write_cnf(dir.file("missing/prova.cnf"), example_record()),
             "Salvataggio non riuscito: cartella inesistente.");
   EXPECT_EQ(dir.entries(), 0u);
@@ -165,7 +165,7 @@ TEST(CnfFile, AFailedWriteSaysWhyAndLeavesTheFolderAsItWas) {
 }
 
 TEST(CnfFile, AWriteFailingPartWayLeavesTheExistingFileWhole) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.file("prova.cnf");
   const std::string previous = lines(std::vector<int>(57, 1));
   put(path, previous);
@@ -211,7 +211,7 @@ TEST(CnfFile, EveryStateOfAFileOpensAndSavesSafely) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(st::name_of(c.state)) + ", " + std::to_string(c.bytes.size()) +
                  " bytes");
-    TempDir dir;
+    TempFolder dir;
     st::give(dir.path().string());
     const std::string path = dir.file("prova.cnf");
     st::make(path, c.state, c.bytes);
@@ -235,7 +235,7 @@ TEST(CnfFile, EveryStateOfAFileOpensAndSavesSafely) {
     EXPECT_EQ(st::temporaries(dir.path()), 0u);
   }
   EXPECT_EQ(read_cnf("/dev/zero").error, "File non valido: non \xE8 un file ordinario.");
-  TempDir dir;
+  TempFolder dir;
   const std::string big = dir.file("big.cnf");
   put(big, valid + std::string(4 << 20, 'x'));
   EXPECT_TRUE(read_cnf(big).ok());  // only the beginning is read

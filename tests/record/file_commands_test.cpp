@@ -19,7 +19,7 @@ using testing::kExamplePacket;
 using testing::put;
 using testing::slurp;
 using testing::snapshot;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::Window;
 
 const std::vector<std::string> kQQVRows{"MERIDAN", "KZT 61", "DWQ", "KZT 62", "KZT 63", "RV 700"};
@@ -30,7 +30,7 @@ class FileCommandsTest : public ::testing::Test {
   Window w;
   FakeDialogs dialogs{log};
   FakeHost host{log};
-  TempDir dir;
+  TempFolder dir;
   FileCommands commands{w.cfg, w.net, dialogs, host, w.notify};
 
   const std::string kShownOpen = "open " + std::string(kCnfFilter) + " 1";

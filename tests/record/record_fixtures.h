@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../temp_folder.h"
 #include "form/serial_port.h"
 #include "record/config.h"
 #include "record/file_commands.h"
@@ -216,31 +217,6 @@ struct FakeHost : FileCommandHost {
   void end_link() override { log.push_back("end_link"); }
 };
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("vlt-record-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  std::size_t entries() const {
-    std::size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) n += e.exists() ? 1 : 0;
-    return n;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::TempFolder;
 
 }  // namespace vlt::record::testing

@@ -89,7 +89,7 @@ void generate(Generator& g, Window& w) {
 
 TEST(RoundTrip, DecodeOfEncodeShowsTheConfigurationAndItsFileGivesBackThePacket) {
   Generator g(20260115);
-  testing::TempDir dir;
+  testing::TempFolder dir;
   for (int i = 0; i < 400; ++i) {
     const std::string_view model = g.coin() ? kModelQQV : kModelQX;
     Window x(model);

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "form/numbers.h"
-#include "form/virtual_clock.h"
+#include "test_support/virtual_clock.h"
 #include "netcodes/password.h"
 #include "netcodes/table.h"
 #include "record/layout.h"
 #include "../record/record_fixtures.h"
+#include "../temp_folder.h"
 
 namespace vlt::shell {
 namespace {
@@ -72,7 +73,8 @@ std::string read_file(const fs::path& p) {
 std::string central_name(int c) { return left_fit("Centrale " + std::to_string(c), netcodes::LUNG_NOME); }
 
 struct Program : testing::Test {
-  fs::path folder;
+  test_support::TempFolder temp{"vlt_shell_"};
+  fs::path folder = temp.path();
   VirtualClock clock;
   FakePort port;
   NoDialogs dialogs;
@@ -82,17 +84,7 @@ struct Program : testing::Test {
   int exits = 0;
   int window_changes = 0;
 
-  Program() {
-    folder = fs::temp_directory_path() /
-             ("vlt_shell_" + std::to_string(::getpid()) + "_" +
-              testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  ~Program() override {
-    f.reset();
-    fs::remove_all(folder);
-  }
+  ~Program() override { f.reset(); }
 
   // Central 0 and its peripheral 0 hold the codes of the example record (1234 and 17).
   void write_table() {

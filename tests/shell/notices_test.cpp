@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "form/virtual_clock.h"
+#include "test_support/virtual_clock.h"
 #include "link/main_controls.h"
 
 namespace vlt::shell {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "form/virtual_clock.h"
+#include "test_support/virtual_clock.h"
 
 namespace vlt::shell {
 namespace {

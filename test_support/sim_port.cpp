@@ -1,4 +1,4 @@
-#include "link/sim_port.h"
+#include "test_support/sim_port.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "link/sim_peripheral.h"
+#include "test_support/sim_peripheral.h"
 
 #include <algorithm>
 

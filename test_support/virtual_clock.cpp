@@ -1,4 +1,4 @@
-#include "form/virtual_clock.h"
+#include "test_support/virtual_clock.h"
 
 namespace vlt {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "form/serial_port.h"
-#include "form/virtual_clock.h"
-#include "link/sim_peripheral.h"
+#include "test_support/sim_peripheral.h"
+#include "test_support/virtual_clock.h"
 
 namespace vlt::link::sim {
 
