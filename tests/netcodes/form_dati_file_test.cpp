@@ -94,7 +94,7 @@ TEST(EditorOk, WritesOnlyOverTheFileItLastRead) {
                                                 kReadFirst});
     EXPECT_TRUE(f.visible);
     EXPECT_EQ(read_bytes(path), before) << "the file is left as it is";
-    EXPECT_EQ(dir.count(), 1u);
+    EXPECT_EQ(dir.entries(), 1u);
 
     // "ANNULLA" reads it; "OK" then writes over what was read.
     f.Cmd_annulla_Click();

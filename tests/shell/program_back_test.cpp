@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../record/record_fixtures.h"
-#include "form/virtual_clock.h"
+#include "test_support/virtual_clock.h"
 #include "link/main_controls.h"
 #include "record/codec.h"
 #include "record/decoder.h"
