@@ -29,7 +29,7 @@ Application::Application(ApplicationOptions options)
   };
   form_ = std::make_unique<shell::Form_principale>(shell::Environment{
       clock_, pump_, port_, dialogs_,
-      [this](const std::string& message) { return ask_password(message); }, settings_.codes,
+      [this](const std::string& message) { return ask(ask_password, message); }, settings_.codes,
       options.working_folder.toStdString()});
   face_ = std::make_unique<Face>(*form_);
   // The port field tells its devices once the main window's widgets exist.

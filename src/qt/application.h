@@ -47,15 +47,23 @@ class Application {
       choose_file;
 
  private:
+  // A question holds up the handler that puts it, and with it the refresh after the handler:
+  // the widgets show what the handler changed so far first, so the window behind it is true.
+  template <class Question, class... Args>
+  auto ask(const Question& question, const Args&... args) {
+    face_->refresh();
+    return question(args...);
+  }
+
   // Hands the file commands' questions to `choose_file`.
   class Dialogs final : public record::FileDialogs {
    public:
     explicit Dialogs(Application& app) : app_(app) {}
     std::optional<std::string> show_open(std::string_view filter, int index) override {
-      return app_.choose_file(false, filter, index);
+      return app_.ask(app_.choose_file, false, filter, index);
     }
     std::optional<std::string> show_save(std::string_view filter, int index) override {
-      return app_.choose_file(true, filter, index);
+      return app_.ask(app_.choose_file, true, filter, index);
     }
 
    private:
