@@ -6,11 +6,12 @@
 #   scripts/deps.sh [run|test]      (default: run)
 set -euo pipefail
 
-# Building, and running what was built. Without the Liberation fonts the captions are clipped.
+# Building, and running what was built. Without the Liberation fonts the captions are clipped;
+# Qt's translations let its file dialogs and standard buttons speak the desktop's language.
 run_packages=(
   build-essential g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev libxcb1-dev qt6-qpa-plugins
-  fonts-liberation
+  fonts-liberation qt6-translations-l10n
 )
 # The tests: GoogleTest, clang and its sanitizer and fuzzer runtime for the fuzz targets, a
 # virtual X server, the desktop entry's validator, the locales, strace for the check that a save

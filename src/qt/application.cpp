@@ -5,7 +5,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include "qt/pictures.h"
 #include "qt/port_tips.h"
@@ -69,11 +72,27 @@ bool run_events_until(const std::function<bool()>& done, int timeout_ms) {
   return true;
 }
 
-int run_application(int argc, char** argv) {
-  QApplication app(argc, argv);
+bool load_toolkit_translation(const QLocale& locale) {
+  auto* translator = new QTranslator(qApp);
+  if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;  // English, or no catalogue installed: Qt's own English texts
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  return true;
+}
+
+void dress_application() {
   QApplication::setOrganizationName(QStringLiteral("Dalventico"));
   QApplication::setApplicationName(QStringLiteral("configuratore"));
   QApplication::setWindowIcon(QIcon(icon_picture(128)));
+  load_toolkit_translation(QLocale());
+}
+
+int run_application(int argc, char** argv) {
+  QApplication app(argc, argv);
+  dress_application();
   Application program;
   program.start();
   return QApplication::exec();

@@ -3,6 +3,7 @@
 // window model and every window bound to it. A test builds one in a folder of its own, with a
 // settings file of its own, and drives its windows.
 
+#include <QLocale>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -84,7 +85,16 @@ class Application {
 // `timeout_ms` have passed; false on the time-out. For tools and tests that drive the program.
 bool run_events_until(const std::function<bool()>& done, int timeout_ms);
 
-// The program: a QApplication, the application, its event loop.
+// Qt's own texts (the file dialogs, the prompts' standard buttons) in the language of `locale`,
+// from the toolkit's translations folder; false when it holds none for that language. The
+// program's own texts are Italian whatever the locale.
+bool load_toolkit_translation(const QLocale& locale);
+
+// What the program sets up on its QApplication before the first window: its names, its icon and
+// Qt's texts in the desktop's language.
+void dress_application();
+
+// The program: a QApplication, dress_application(), the application, its event loop.
 int run_application(int argc, char** argv);
 
 }  // namespace vlt::qt
