@@ -1,5 +1,6 @@
 #include "qt/binders.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 #include <utility>
 
@@ -298,6 +300,15 @@ ModelComboBox::ModelComboBox(QWidget* parent) : QComboBox(parent) {
   setCompleter(nullptr);
   setInsertPolicy(QComboBox::NoInsert);
   setMaxVisibleItems(20);
+}
+
+void ModelComboBox::showPopup() {
+  QAbstractItemView* rows = view();
+  const int scroll_bar = count() > maxVisibleItems()
+                             ? rows->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, rows)
+                             : 0;
+  rows->setMinimumWidth(std::max(width(), rows->sizeHintForColumn(0) + 2 * rows->frameWidth() + scroll_bar));
+  QComboBox::showPopup();
 }
 
 void BindingHub::remove(Binding* b) {

@@ -41,6 +41,8 @@ class ModelComboBox : public QComboBox {
   Q_OBJECT
  public:
   explicit ModelComboBox(QWidget* parent = nullptr);
+  // The open list is as wide as its longest row, so that no row shows cut short.
+  void showPopup() override;
 };
 
 class Binder {

@@ -1,6 +1,7 @@
 // What a person sees and hears of the windows: disabled controls drawn disabled, texts shown
 // whole, notices in sight, and edits from any input reaching the models.
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -497,6 +498,35 @@ TEST_F(Readable, DoubleClickOnSplashOkOnlyOpensTheMainWindow) {
 
   QTest::mouseClick(uscita, Qt::LeftButton);
   EXPECT_TRUE(form->ended());
+}
+
+}  // namespace
+}  // namespace vlt::qt
+
+namespace vlt::qt {
+namespace {
+
+// The open list of each "Cod. rete" selector shows its longest name whole, however narrow its box.
+TEST_F(Readable, NetworkCodeListsOpenWideEnoughForTheirNames) {
+  start_shown();
+  const std::string longest(20, 'M');  // as many of the widest letter as a name holds
+  for (ComboBox* m : {&form->w.Cmb_cod_rete_centrale, &form->w.Cmb_cod_rete_perif}) {
+    m->clear();
+    m->add_item("Roma");
+    m->add_item(longest);
+    m->set_enabled(true);
+  }
+  face->refresh();
+  for (const char* name : {"Cmb_cod_rete_centrale", "Cmb_cod_rete_perif"}) {
+    SCOPED_TRACE(name);
+    auto* list = find<QComboBox>(name);
+    list->showPopup();
+    QAbstractItemView* rows = list->view();
+    ASSERT_TRUE(rows->isVisible());
+    // What a row needs, its margins included, against what the open list shows of it.
+    EXPECT_GE(rows->viewport()->width(), rows->sizeHintForColumn(0)) << "the name shows cut short";
+    list->hidePopup();
+  }
 }
 
 }  // namespace
