@@ -15,6 +15,7 @@
 
 #include "qt/accessibility.h"
 #include "qt/look.h"
+#include "qt/window_hints.h"
 
 namespace vlt::qt {
 
@@ -231,10 +232,20 @@ class FrameBinder final : public Binder {
 
 class ShownBinder : public Binder {
  public:
-  ShownBinder(std::function<bool()> shown, QWidget* w) : shown_(std::move(shown)), w_(w) {}
+  ShownBinder(std::function<bool()> shown, QWidget* w, std::function<unsigned()> openings = {})
+      : shown_(std::move(shown)), w_(w), openings_(std::move(openings)) {
+    show_unrolled(w);
+    if (openings_) opened_ = openings_();
+  }
   void refresh() override {
     const bool on = shown_();
+    // Opened again while it shows, the window comes back from wherever the user put it away.
+    if (openings_ && openings_() != opened_) {
+      opened_ = openings_();
+      if (on) bring_into_sight(w_);
+    }
     if (w_->isVisible() == on) return;
+    if (on) bring_into_sight(w_);
     w_->setVisible(on);
   }
   // A window's own visibility is not a signal anyone listens to; nothing to block.
@@ -243,6 +254,10 @@ class ShownBinder : public Binder {
  protected:
   std::function<bool()> shown_;
   QWidget* w_;
+
+ private:
+  std::function<unsigned()> openings_;
+  unsigned opened_ = 0;
 };
 
 class NoticeBinder final : public ShownBinder {
@@ -251,16 +266,17 @@ class NoticeBinder final : public ShownBinder {
       : ShownBinder(std::move(shown), w), text_(std::move(text)) {}
   void refresh() override {
     const bool was = w_->isVisible();
-    // Minimised by the window manager once, the window would come back minimised, and take the
-    // main window with it.
-    if (!was && shown_()) w_->setWindowState(w_->windowState() & ~Qt::WindowMinimized);
+    const bool on = shown_();
+    std::string now = on && text_ ? text_() : std::string();
+    const bool fresh = on && (!was || now != announced_);
+    // A new notice is in sight, whatever the window manager did with the last one: minimised it
+    // (and the main window with it) or rolled it up.
+    if (fresh && was) bring_into_sight(w_);
     ShownBinder::refresh();
-    if (!w_->isVisible()) return;
-    std::string now = text_ ? text_() : std::string();
-    if (was && now == announced_) return;
+    if (!fresh || !w_->isVisible()) return;
     announced_ = std::move(now);
     w_->raise();  // over the main window, also after the user brought that one forward
-    announce(w_);
+    announce(w_, was);
   }
 
  private:
@@ -350,8 +366,9 @@ void Binding::bind(Button& m, QPushButton* w, Handler on_click) {
   add(std::make_unique<ButtonBinder>(m, w, hub_, std::move(on_click)));
 }
 void Binding::bind(Frame& m, QWidget* w) { add(std::make_unique<FrameBinder>(m, w)); }
-void Binding::bind_shown(std::function<bool()> shown, QWidget* window) {
-  add(std::make_unique<ShownBinder>(std::move(shown), window));
+void Binding::bind_shown(std::function<bool()> shown, QWidget* window,
+                         std::function<unsigned()> openings) {
+  add(std::make_unique<ShownBinder>(std::move(shown), window, std::move(openings)));
 }
 void Binding::bind_notice(std::function<bool()> shown, QWidget* window,
                           std::function<std::string()> text) {

@@ -90,8 +90,10 @@ class Binding {
   void bind(Label& model, QLabel* w);
   void bind(Button& model, QPushButton* w, Handler on_click);
   void bind(Frame& model, QWidget* w);
-  // A window shown exactly while `shown` says so (message window, popup, editor).
-  void bind_shown(std::function<bool()> shown, QWidget* window);
+  // A window shown exactly while `shown` says so (message window, popup, editor), in sight each
+  // time it shows and each time `openings` counts one more opening.
+  void bind_shown(std::function<bool()> shown, QWidget* window,
+                  std::function<unsigned()> openings = {});
   // A notice window shown exactly while `shown` says so: each time it shows, and each time its
   // `text` changes while it shows, it comes on top and is announced, without taking the focus.
   void bind_notice(std::function<bool()> shown, QWidget* window,

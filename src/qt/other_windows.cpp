@@ -247,7 +247,7 @@ EditorWindow::EditorWindow(netcodes::Form_dati& m, BindingHub& hub)
   sans.setItalic(false);
   ui.button(base, "Cmd_annulla", m.Cmd_annulla, twips(3300, 6060, 1155, 555), 0,
             [&m] { m.Cmd_annulla_Click(); }, sans);
-  binding_.bind_shown([&m] { return m.visible; }, this);
+  binding_.bind_shown([&m] { return m.visible; }, this, [&m] { return m.openings; });
 }
 
 }  // namespace vlt::qt

@@ -529,5 +529,46 @@ TEST_F(Readable, NetworkCodeListsOpenWideEnoughForTheirNames) {
   }
 }
 
+// The editor opened again by "Gestione rete" while the user has minimised it comes back in sight.
+TEST_F(Readable, TheEditorOpenedAgainComesBackInSight) {
+  write_password("segreto");
+  start_shown();
+  typed = "segreto";
+  auto* gestione = find<QPushButton>("Cmd_dati_base");
+  QTest::mouseClick(gestione, Qt::LeftButton);
+  ASSERT_NE(face->editor(), nullptr);
+  EditorWindow& editor = *face->editor();
+  ASSERT_TRUE(editor.isVisible());
+  editor.setWindowState(Qt::WindowMinimized);  // as the window manager does
+  QTest::mouseClick(gestione, Qt::LeftButton);
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_FALSE(editor.windowState().testFlag(Qt::WindowMinimized));
+
+  // Away and back: it does not come back minimised either.
+  editor.setWindowState(Qt::WindowMinimized);
+  QTest::mouseClick(editor.findChild<QPushButton*>(q("Cmd_annulla")), Qt::LeftButton);
+  ASSERT_FALSE(editor.isVisible());
+  QTest::mouseClick(gestione, Qt::LeftButton);
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_FALSE(editor.windowState().testFlag(Qt::WindowMinimized));
+}
+
+// A notice that replaces one still showing is in sight too: "Nota:" minimised meanwhile comes back,
+// and so does the main window, which some window managers minimise along with it.
+TEST_F(Readable, AReplacingNoticeIsInSight) {
+  write_password("segreto");
+  start_shown();
+  MessageWindow& mess = face->message_window();
+  form->my_message("Periferica non connessa");
+  ASSERT_TRUE(mess.isVisible());
+  mess.setWindowState(Qt::WindowMinimized);
+  face->main_window().setWindowState(Qt::WindowMinimized);
+  clock.run_for(1000);
+  form->my_message("Ricevuto NAK");
+  EXPECT_TRUE(mess.isVisible());
+  EXPECT_FALSE(mess.windowState().testFlag(Qt::WindowMinimized));
+  EXPECT_FALSE(face->main_window().windowState().testFlag(Qt::WindowMinimized));
+}
+
 }  // namespace
 }  // namespace vlt::qt
