@@ -87,10 +87,12 @@ void drop_out_of_sight_states(QWidget* w) {
   xcb_flush(c);
 }
 
-// A mapped window: the window manager is asked to unroll it, as a pager would.
+// The window manager is asked to unroll the window, as a pager would. Also when Qt holds it
+// hidden: a window manager that rolled it up (xfwm4) unmapped it itself, so it takes Qt's hiding
+// for no withdrawal, keeps the window rolled up, and puts it back so at the next showing.
 void ask_unrolled(QWidget* w) {
   xcb_connection_t* c = x11_connection(w);
-  if (!c || !w->isVisible()) return;
+  if (!c) return;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (!screen) return;
   xcb_client_message_event_t m{};

@@ -64,6 +64,39 @@ void leave_rolled_up(QWidget& w, xcb_atom_t also) {
   xcb_flush(x11());
 }
 
+// What a window manager hears on the root window, on a connection of its own: the requests to
+// unroll a window that it may still hold rolled up.
+class RootListener {
+ public:
+  RootListener() : c_(xcb_connect(nullptr, nullptr)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c_, screen->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c_);
+  }
+  ~RootListener() { xcb_disconnect(c_); }
+  RootListener(const RootListener&) = delete;
+  RootListener& operator=(const RootListener&) = delete;
+
+  // How many requests to take `state` off `window` came since the last call.
+  int removals(xcb_window_t window, xcb_atom_t state) {
+    int n = 0;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+      if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+        const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+        if (m->window == window && m->type == atom("_NET_WM_STATE") && m->data.data32[0] == 0 &&
+            (m->data.data32[1] == state || m->data.data32[2] == state))
+          ++n;
+      }
+      std::free(e);
+    }
+    return n;
+  }
+
+ private:
+  xcb_connection_t* c_;
+};
+
 class OnX11 : public VirtualProgram {
  protected:
   void SetUp() override {
@@ -73,7 +106,9 @@ class OnX11 : public VirtualProgram {
 };
 
 // The message window and the editor come back unrolled and not hidden, whatever state the window
-// manager left on them while they were away; what else it left stays.
+// manager left on them while they were away (what else it left stays), and the window manager is
+// asked to unroll them, should it still hold them rolled up (xfwm4 does, for a window it rolled up
+// and Qt then hid).
 TEST_F(OnX11, WindowsShowAgainUnrolled) {
   write_password("segreto");
   start_shown();
@@ -111,8 +146,11 @@ TEST_F(OnX11, WindowsShowAgainUnrolled) {
     ASSERT_FALSE(w->isVisible());
     QTest::qWait(100);  // the unmap reaches the server
     leave_rolled_up(*w, kept);
+    RootListener window_manager;
     ASSERT_EQ(c.show(), w);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_GE(window_manager.removals(static_cast<xcb_window_t>(w->winId()), shaded), 1)
+        << "asked to unroll";
     const std::vector<xcb_atom_t> states = net_wm_state(*w);
     EXPECT_EQ(std::count(states.begin(), states.end(), shaded), 0) << "rolled up";
     EXPECT_EQ(std::count(states.begin(), states.end(), hidden), 0) << "hidden";
