@@ -239,14 +239,17 @@ class ShownBinder : public Binder {
   }
   void refresh() override {
     const bool on = shown_();
-    // Opened again while it shows, the window comes back from wherever the user put it away.
-    if (openings_ && openings_() != opened_) {
-      opened_ = openings_();
-      if (on) bring_into_sight(w_);
+    bool reopened = false;
+    if (openings_) {
+      const unsigned n = openings_();
+      reopened = n != opened_;
+      opened_ = n;
     }
-    if (w_->isVisible() == on) return;
-    if (on) bring_into_sight(w_);
-    w_->setVisible(on);
+    const bool showing = w_->isVisible();
+    // Shown, or opened again while it shows, the window comes back from wherever the user or
+    // the window manager put it away.
+    if (on && (reopened || !showing)) bring_into_sight(w_);
+    if (showing != on) w_->setVisible(on);
   }
   // A window's own visibility is not a signal anyone listens to; nothing to block.
   QWidget* widget() const override { return nullptr; }
@@ -262,17 +265,15 @@ class ShownBinder : public Binder {
 
 class NoticeBinder final : public ShownBinder {
  public:
-  NoticeBinder(std::function<bool()> shown, QWidget* w, std::function<std::string()> text)
-      : ShownBinder(std::move(shown), w), text_(std::move(text)) {}
+  NoticeBinder(std::function<bool()> shown, QWidget* w, std::function<std::string()> text,
+               std::function<unsigned()> given)
+      : ShownBinder(std::move(shown), w, std::move(given)), text_(std::move(text)) {}
   void refresh() override {
     const bool was = w_->isVisible();
     const bool on = shown_();
     std::string now = on && text_ ? text_() : std::string();
     const bool fresh = on && (!was || now != announced_);
-    // A new notice is in sight, whatever the window manager did with the last one: minimised it
-    // (and the main window with it) or rolled it up.
-    if (fresh && was) bring_into_sight(w_);
-    ShownBinder::refresh();
+    ShownBinder::refresh();  // every notice in sight, also one that repeats the text showing
     if (!fresh || !w_->isVisible()) return;
     announced_ = std::move(now);
     w_->raise();  // over the main window, also after the user brought that one forward
@@ -371,8 +372,8 @@ void Binding::bind_shown(std::function<bool()> shown, QWidget* window,
   add(std::make_unique<ShownBinder>(std::move(shown), window, std::move(openings)));
 }
 void Binding::bind_notice(std::function<bool()> shown, QWidget* window,
-                          std::function<std::string()> text) {
-  add(std::make_unique<NoticeBinder>(std::move(shown), window, std::move(text)));
+                          std::function<std::string()> text, std::function<unsigned()> given) {
+  add(std::make_unique<NoticeBinder>(std::move(shown), window, std::move(text), std::move(given)));
 }
 void Binding::bind_after(std::function<void()> fit) {
   add(std::make_unique<AfterBinder>(std::move(fit)));

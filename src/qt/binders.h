@@ -95,9 +95,10 @@ class Binding {
   void bind_shown(std::function<bool()> shown, QWidget* window,
                   std::function<unsigned()> openings = {});
   // A notice window shown exactly while `shown` says so: each time it shows, and each time its
-  // `text` changes while it shows, it comes on top and is announced, without taking the focus.
+  // `text` changes while it shows, it comes on top and is announced, without taking the focus;
+  // it is in sight each time it shows and each time `given` counts one more notice.
   void bind_notice(std::function<bool()> shown, QWidget* window,
-                   std::function<std::string()> text = {});
+                   std::function<std::string()> text = {}, std::function<unsigned()> given = {});
   // Runs `fit` on every refresh, after the binders added before it.
   void bind_after(std::function<void()> fit);
 

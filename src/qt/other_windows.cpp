@@ -170,7 +170,8 @@ MessageWindow::MessageWindow(shell::MessageWindow& m, BindingHub& hub)
   text_->setObjectName(QStringLiteral("Lbl_mess"));
   binding_.bind(m.Lbl_mess, text_);
   binding_.bind_after([this] { fit_text(); });
-  binding_.bind_notice([&m] { return m.visible(); }, this, [&m] { return m.text(); });
+  binding_.bind_notice([&m] { return m.visible(); }, this, [&m] { return m.text(); },
+                       [&m] { return m.given(); });
 }
 
 void MessageWindow::fit_text() {

@@ -568,6 +568,11 @@ TEST_F(Readable, AReplacingNoticeIsInSight) {
   EXPECT_TRUE(mess.isVisible());
   EXPECT_FALSE(mess.windowState().testFlag(Qt::WindowMinimized));
   EXPECT_FALSE(face->main_window().windowState().testFlag(Qt::WindowMinimized));
+  // The same notice again, from a second press of the same command.
+  mess.setWindowState(Qt::WindowMinimized);
+  clock.run_for(500);
+  form->my_message("Ricevuto NAK");
+  EXPECT_FALSE(mess.windowState().testFlag(Qt::WindowMinimized)) << "a repeated notice";
 }
 
 }  // namespace
