@@ -159,8 +159,12 @@ std::string class_counts(const QWidget* top) {
   std::map<QString, int> n;
   for (const QWidget* w : top->findChildren<QWidget*>()) ++n[qt_class(w)];
   std::string out;
-  for (const auto& [name, count] : n)
-    out += (out.empty() ? "" : ",") + name.toStdString() + ":" + std::to_string(count);
+  for (const auto& [name, count] : n) {
+    if (!out.empty()) out += ',';
+    out += name.toStdString();
+    out += ':';
+    out += std::to_string(count);
+  }
   return out;
 }
 

@@ -6,19 +6,22 @@
 #   scripts/deps.sh [run|test]      (default: run)
 set -euo pipefail
 
-# Building, and running what was built. Without the Liberation fonts the captions are clipped.
+# Building, and running what was built. Without the Liberation fonts the captions are clipped;
+# Qt's translations let its file dialogs and standard buttons speak the desktop's language.
 run_packages=(
   build-essential g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev libxcb1-dev qt6-qpa-plugins
-  fonts-liberation
+  fonts-liberation qt6-translations-l10n
 )
 # The tests: GoogleTest, clang and its sanitizer and fuzzer runtime for the fuzz targets, a
-# virtual X server, the desktop entry's validator, the locales, strace for the check that a save
-# reaches the disk, git for the duplicate check.
+# virtual X server with a session bus and the accessibility bus, the screen reader's client
+# library the desktop test listens with, the desktop entry's validator, the locales, strace for
+# the check that a save reaches the disk, git for the duplicate check.
 test_packages=(
   libgtest-dev googletest
   clang libclang-rt-14-dev
   xvfb xauth
+  dbus-bin dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   desktop-file-utils
   locales
   strace

@@ -5,5 +5,6 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/deps.sh" run
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLT_TESTS=OFF
-cmake --build "$here/build/release"
+# Only the program: the tests, benchmarks and tools are for scripts/test.sh and scripts/bench.sh.
+cmake --build "$here/build/release" --target veltranis-configuratore
 exec "$here/build/release/src/qt/veltranis-configuratore" "$@"

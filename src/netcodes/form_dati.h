@@ -31,6 +31,7 @@ struct Form_dati {
 
   std::string caption = "Dati di base";
   bool visible = false;
+  unsigned openings = 0;
   Label Label1{"Codice di rete centrale"};
   Label Label2{"Codice di rete periferia"};
   std::array<OptionButton, NUM_CENTRALI> Opt_c{};
@@ -67,7 +68,11 @@ struct Form_dati {
   // "ANNULLA": read data.net again, show the chosen station, hide.
   void Cmd_annulla_Click();
 
-  void show() { visible = true; }
+  // Each opening counts, also of a window that already shows: the face brings it back in sight.
+  void show() {
+    visible = true;
+    ++openings;
+  }
   void hide() { visible = false; }
 
  private:

@@ -76,8 +76,15 @@ std::function<void(QWidget*)>& announce_listener() {
   return listener;
 }
 
-void announce(QWidget* w) {
+void announce(QWidget* w, bool replacing) {
   if (announce_listener()) announce_listener()(w);
+  // Qt 6.4's AT-SPI bridge passes no alert event on; screen readers speak an alert when it turns
+  // "showing", which Qt tells when the window shows. A notice that replaces one still showing
+  // is told the same way, else only its label's name change goes out, which nobody speaks.
+  if (replacing) {
+    QAccessibleEvent shown(w, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+  }
   QAccessibleEvent alert(w, QAccessible::Alert);
   QAccessible::updateAccessibility(&alert);
 }

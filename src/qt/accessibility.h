@@ -11,9 +11,9 @@ namespace vlt::qt {
 // by its current text, and the notice windows are alerts.
 void install_accessibility();
 
-// Tells assistive technology that the notice window `w` shows a new notice; the keyboard focus
-// stays where it is.
-void announce(QWidget* w);
+// Tells assistive technology that the notice window `w` shows a new notice, `replacing` one it
+// showed already; the keyboard focus stays where it is.
+void announce(QWidget* w, bool replacing);
 // Also told of every announcement, for a test on a platform without assistive technology.
 std::function<void(QWidget*)>& announce_listener();
 

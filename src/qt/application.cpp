@@ -5,7 +5,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include "qt/pictures.h"
 #include "qt/port_tips.h"
@@ -29,7 +32,7 @@ Application::Application(ApplicationOptions options)
   };
   form_ = std::make_unique<shell::Form_principale>(shell::Environment{
       clock_, pump_, port_, dialogs_,
-      [this](const std::string& message) { return ask_password(message); }, settings_.codes,
+      [this](const std::string& message) { return ask(ask_password, message); }, settings_.codes,
       options.working_folder.toStdString()});
   face_ = std::make_unique<Face>(*form_);
   // The port field tells its devices once the main window's widgets exist.
@@ -78,11 +81,27 @@ void run_for(int ms, const EventPump& pump) {
   while (!done && !pump.ending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-int run_application(int argc, char** argv) {
-  QApplication app(argc, argv);
+bool load_toolkit_translation(const QLocale& locale) {
+  auto* translator = new QTranslator(qApp);
+  if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;  // English, or no catalogue installed: Qt's own English texts
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  return true;
+}
+
+void dress_application() {
   QApplication::setOrganizationName(QStringLiteral("Dalventico"));
   QApplication::setApplicationName(QStringLiteral("configuratore"));
   QApplication::setWindowIcon(QIcon(icon_picture(128)));
+  load_toolkit_translation(QLocale());
+}
+
+int run_application(int argc, char** argv) {
+  QApplication app(argc, argv);
+  dress_application();
   Application program;
   program.start();
   return QApplication::exec();

@@ -3,6 +3,7 @@
 // window model and every window bound to it. A test builds one in a folder of its own, with a
 // settings file of its own, and drives its windows.
 
+#include <QLocale>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -47,15 +48,23 @@ class Application {
       choose_file;
 
  private:
+  // A question holds up the handler that puts it, and with it the refresh after the handler:
+  // the widgets show what the handler changed so far first, so the window behind it is true.
+  template <class Question, class... Args>
+  auto ask(const Question& question, const Args&... args) {
+    face_->refresh();
+    return question(args...);
+  }
+
   // Hands the file commands' questions to `choose_file`.
   class Dialogs final : public record::FileDialogs {
    public:
     explicit Dialogs(Application& app) : app_(app) {}
     std::optional<std::string> show_open(std::string_view filter, int index) override {
-      return app_.choose_file(false, filter, index);
+      return app_.ask(app_.choose_file, false, filter, index);
     }
     std::optional<std::string> show_save(std::string_view filter, int index) override {
-      return app_.choose_file(true, filter, index);
+      return app_.ask(app_.choose_file, true, filter, index);
     }
 
    private:
@@ -79,7 +88,16 @@ bool run_events_until(const std::function<bool()>& done, int timeout_ms);
 // the program's own does; it returns sooner once `pump` reports that the program is ending.
 void run_for(int ms, const EventPump& pump);
 
-// The program: a QApplication, the application, its event loop.
+// Qt's own texts (the file dialogs, the prompts' standard buttons) in the language of `locale`,
+// from the toolkit's translations folder; false when it holds none for that language. The
+// program's own texts are Italian whatever the locale.
+bool load_toolkit_translation(const QLocale& locale);
+
+// What the program sets up on its QApplication before the first window: its names, its icon and
+// Qt's texts in the desktop's language.
+void dress_application();
+
+// The program: a QApplication, dress_application(), the application, its event loop.
 int run_application(int argc, char** argv);
 
 }  // namespace vlt::qt

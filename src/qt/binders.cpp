@@ -1,5 +1,6 @@
 #include "qt/binders.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -8,11 +9,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 #include <utility>
 
 #include "qt/accessibility.h"
 #include "qt/look.h"
+#include "qt/window_hints.h"
 
 namespace vlt::qt {
 
@@ -229,11 +232,24 @@ class FrameBinder final : public Binder {
 
 class ShownBinder : public Binder {
  public:
-  ShownBinder(std::function<bool()> shown, QWidget* w) : shown_(std::move(shown)), w_(w) {}
+  ShownBinder(std::function<bool()> shown, QWidget* w, std::function<unsigned()> openings = {})
+      : shown_(std::move(shown)), w_(w), openings_(std::move(openings)) {
+    show_unrolled(w);
+    if (openings_) opened_ = openings_();
+  }
   void refresh() override {
     const bool on = shown_();
-    if (w_->isVisible() == on) return;
-    w_->setVisible(on);
+    bool reopened = false;
+    if (openings_) {
+      const unsigned n = openings_();
+      reopened = n != opened_;
+      opened_ = n;
+    }
+    const bool showing = w_->isVisible();
+    // Shown, or opened again while it shows, the window comes back from wherever the user or
+    // the window manager put it away.
+    if (on && (reopened || !showing)) bring_into_sight(w_);
+    if (showing != on) w_->setVisible(on);
   }
   // A window's own visibility is not a signal anyone listens to; nothing to block.
   QWidget* widget() const override { return nullptr; }
@@ -241,24 +257,27 @@ class ShownBinder : public Binder {
  protected:
   std::function<bool()> shown_;
   QWidget* w_;
+
+ private:
+  std::function<unsigned()> openings_;
+  unsigned opened_ = 0;
 };
 
 class NoticeBinder final : public ShownBinder {
  public:
-  NoticeBinder(std::function<bool()> shown, QWidget* w, std::function<std::string()> text)
-      : ShownBinder(std::move(shown), w), text_(std::move(text)) {}
+  NoticeBinder(std::function<bool()> shown, QWidget* w, std::function<std::string()> text,
+               std::function<unsigned()> given)
+      : ShownBinder(std::move(shown), w, std::move(given)), text_(std::move(text)) {}
   void refresh() override {
     const bool was = w_->isVisible();
-    // Minimised by the window manager once, the window would come back minimised, and take the
-    // main window with it.
-    if (!was && shown_()) w_->setWindowState(w_->windowState() & ~Qt::WindowMinimized);
-    ShownBinder::refresh();
-    if (!w_->isVisible()) return;
-    std::string now = text_ ? text_() : std::string();
-    if (was && now == announced_) return;
+    const bool on = shown_();
+    std::string now = on && text_ ? text_() : std::string();
+    const bool fresh = on && (!was || now != announced_);
+    ShownBinder::refresh();  // every notice in sight, also one that repeats the text showing
+    if (!fresh || !w_->isVisible()) return;
     announced_ = std::move(now);
     w_->raise();  // over the main window, also after the user brought that one forward
-    announce(w_);
+    announce(w_, was);
   }
 
  private:
@@ -300,6 +319,15 @@ ModelComboBox::ModelComboBox(QWidget* parent) : QComboBox(parent) {
   setMaxVisibleItems(20);
 }
 
+void ModelComboBox::showPopup() {
+  QAbstractItemView* rows = view();
+  const int scroll_bar = count() > maxVisibleItems()
+                             ? rows->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, rows)
+                             : 0;
+  rows->setMinimumWidth(std::max(width(), rows->sizeHintForColumn(0) + 2 * rows->frameWidth() + scroll_bar));
+  QComboBox::showPopup();
+}
+
 void BindingHub::remove(Binding* b) {
   bindings_.erase(std::remove(bindings_.begin(), bindings_.end(), b), bindings_.end());
 }
@@ -339,12 +367,13 @@ void Binding::bind(Button& m, QPushButton* w, Handler on_click) {
   add(std::make_unique<ButtonBinder>(m, w, hub_, std::move(on_click)));
 }
 void Binding::bind(Frame& m, QWidget* w) { add(std::make_unique<FrameBinder>(m, w)); }
-void Binding::bind_shown(std::function<bool()> shown, QWidget* window) {
-  add(std::make_unique<ShownBinder>(std::move(shown), window));
+void Binding::bind_shown(std::function<bool()> shown, QWidget* window,
+                         std::function<unsigned()> openings) {
+  add(std::make_unique<ShownBinder>(std::move(shown), window, std::move(openings)));
 }
 void Binding::bind_notice(std::function<bool()> shown, QWidget* window,
-                          std::function<std::string()> text) {
-  add(std::make_unique<NoticeBinder>(std::move(shown), window, std::move(text)));
+                          std::function<std::string()> text, std::function<unsigned()> given) {
+  add(std::make_unique<NoticeBinder>(std::move(shown), window, std::move(text), std::move(given)));
 }
 void Binding::bind_after(std::function<void()> fit) {
   add(std::make_unique<AfterBinder>(std::move(fit)));

@@ -41,6 +41,8 @@ class ModelComboBox : public QComboBox {
   Q_OBJECT
  public:
   explicit ModelComboBox(QWidget* parent = nullptr);
+  // The open list is as wide as its longest row, so that no row shows cut short.
+  void showPopup() override;
 };
 
 class Binder {
@@ -88,12 +90,15 @@ class Binding {
   void bind(Label& model, QLabel* w);
   void bind(Button& model, QPushButton* w, Handler on_click);
   void bind(Frame& model, QWidget* w);
-  // A window shown exactly while `shown` says so (message window, popup, editor).
-  void bind_shown(std::function<bool()> shown, QWidget* window);
+  // A window shown exactly while `shown` says so (message window, popup, editor), in sight each
+  // time it shows and each time `openings` counts one more opening.
+  void bind_shown(std::function<bool()> shown, QWidget* window,
+                  std::function<unsigned()> openings = {});
   // A notice window shown exactly while `shown` says so: each time it shows, and each time its
-  // `text` changes while it shows, it comes on top and is announced, without taking the focus.
+  // `text` changes while it shows, it comes on top and is announced, without taking the focus;
+  // it is in sight each time it shows and each time `given` counts one more notice.
   void bind_notice(std::function<bool()> shown, QWidget* window,
-                   std::function<std::string()> text = {});
+                   std::function<std::string()> text = {}, std::function<unsigned()> given = {});
   // Runs `fit` on every refresh, after the binders added before it.
   void bind_after(std::function<void()> fit);
 

@@ -170,7 +170,8 @@ MessageWindow::MessageWindow(shell::MessageWindow& m, BindingHub& hub)
   text_->setObjectName(QStringLiteral("Lbl_mess"));
   binding_.bind(m.Lbl_mess, text_);
   binding_.bind_after([this] { fit_text(); });
-  binding_.bind_notice([&m] { return m.visible(); }, this, [&m] { return m.text(); });
+  binding_.bind_notice([&m] { return m.visible(); }, this, [&m] { return m.text(); },
+                       [&m] { return m.given(); });
 }
 
 void MessageWindow::fit_text() {
@@ -247,7 +248,7 @@ EditorWindow::EditorWindow(netcodes::Form_dati& m, BindingHub& hub)
   sans.setItalic(false);
   ui.button(base, "Cmd_annulla", m.Cmd_annulla, twips(3300, 6060, 1155, 555), 0,
             [&m] { m.Cmd_annulla_Click(); }, sans);
-  binding_.bind_shown([&m] { return m.visible; }, this);
+  binding_.bind_shown([&m] { return m.visible; }, this, [&m] { return m.openings; });
 }
 
 }  // namespace vlt::qt

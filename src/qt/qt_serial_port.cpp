@@ -13,9 +13,10 @@
 namespace vlt::qt {
 namespace {
 
-// The group of the device when its members may read and write it: the one to join.
+// The group of the device when its members may read and write it: the one to join. Not root's
+// group, whose members may do far more than use a port: no advice to join it.
 std::string group_with_access(const struct stat& st) {
-  if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) return {};
+  if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP) || st.st_gid == 0) return {};
   const struct group* g = ::getgrgid(st.st_gid);
   return g && g->gr_name ? std::string(g->gr_name) : std::string();
 }

@@ -55,7 +55,12 @@ Settings Settings::load_file(const QString& path) {
 }
 
 QString Settings::file_path() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, "Dalventico", "configuratore").fileName();
+  // Where QSettings puts the per-user INI file, except that a relative XDG_CONFIG_HOME is
+  // ignored, as the base directory rules ask: taken as a path it would put the file in whatever
+  // folder the program starts in.
+  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
+  return base + QStringLiteral("/Dalventico/configuratore.ini");
 }
 
 }  // namespace vlt::qt

@@ -13,4 +13,13 @@ void ask_no_control_box(QWidget* window);
 // `tool` belongs to `main`: the window manager keeps it over `main` whenever both show.
 void keep_over(QWidget* tool, QWidget* main);
 
+// Each time `window` shows it comes back whole: some window managers keep a window's rolled-up
+// (shaded) or hidden state while it is away and put it back when it maps again.
+void show_unrolled(QWidget* window);
+
+// Brings `window`, about to show or already showing, into sight: not minimised and not rolled up,
+// and neither is the window it belongs to (keep_over), which some window managers minimise
+// together with it.
+void bring_into_sight(QWidget* window);
+
 }  // namespace vlt::qt

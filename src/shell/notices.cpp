@@ -12,6 +12,7 @@ MessageWindow::MessageWindow(Clock& clock, std::string& stato)
 void MessageWindow::my_message(std::string_view messaggio) {
   created_ = true;
   visible_ = true;
+  ++given_;
   Lbl_mess.caption = std::string(messaggio);
   Tmr_mess.start();  // a running countdown is not restarted
   changed();

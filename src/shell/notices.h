@@ -25,6 +25,8 @@ class MessageWindow {
   void my_message(std::string_view messaggio);
 
   bool created() const { return created_; }
+  // How many notices were given, a repeated text included.
+  unsigned given() const { return given_; }
   bool visible() const { return visible_; }
   const std::string& text() const { return Lbl_mess.caption; }
 
@@ -47,6 +49,7 @@ class MessageWindow {
   std::string& stato_;
   bool created_ = false;
   bool visible_ = false;
+  unsigned given_ = 0;
 };
 
 // Form_ok, the borderless popup "Programmazione OK !". Whether it shows is its whole state, and

@@ -167,8 +167,8 @@ TEST(SerialPortAdapter, ANonAsciiPathOpens) {
   std::filesystem::remove(link);
 }
 
-// A refused access names the group only when its members may read and write the device. Root
-// opens anything, so the open is tried as nobody, in a child process.
+// A refused access names the group only when its members may read and write the device, and
+// never root's group. Root opens anything, so the open is tried as nobody, in a child process.
 TEST(SerialPortAdapter, ARefusedAccessNamesTheDevicesGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to hand the device to a group and become nobody";
   const struct group* dialout = ::getgrnam("dialout");
@@ -176,19 +176,22 @@ TEST(SerialPortAdapter, ARefusedAccessNamesTheDevicesGroup) {
   const gid_t dialout_gid = dialout->gr_gid;
   struct Case {
     mode_t mode;
+    gid_t gid;
     std::string notice;  // for "@", the device
   };
   const Case cases[] = {
-      {0660, "Accesso negato alla porta com 3 (@): l'utente deve far parte del gruppo dialout (poi rientrare "
-             "nella sessione)."},
-      {0600, "Accesso negato alla porta com 3 (@)."},
+      {0660, dialout_gid,
+       "Accesso negato alla porta com 3 (@): l'utente deve far parte del gruppo dialout (poi rientrare "
+       "nella sessione)."},
+      {0600, dialout_gid, "Accesso negato alla porta com 3 (@)."},
+      {0660, 0, "Accesso negato alla porta com 3 (@)."},  // root's group is no advice
   };
   for (const Case& c : cases) {
     char device[] = "/tmp/vlt_locked_XXXXXX";
     const int fd = ::mkstemp(device);
     ASSERT_GE(fd, 0);
     ::close(fd);
-    ASSERT_EQ(::chown(device, 0, dialout_gid), 0);
+    ASSERT_EQ(::chown(device, 0, c.gid), 0);
     ASSERT_EQ(::chmod(device, c.mode), 0);
     std::string want = c.notice;
     want.replace(want.find('@'), 1, device);

@@ -1,6 +1,7 @@
 // What a person sees and hears of the windows: disabled controls drawn disabled, texts shown
 // whole, notices in sight, and edits from any input reaching the models.
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -497,6 +498,81 @@ TEST_F(Readable, DoubleClickOnSplashOkOnlyOpensTheMainWindow) {
 
   QTest::mouseClick(uscita, Qt::LeftButton);
   EXPECT_TRUE(form->ended());
+}
+
+}  // namespace
+}  // namespace vlt::qt
+
+namespace vlt::qt {
+namespace {
+
+// The open list of each "Cod. rete" selector shows its longest name whole, however narrow its box.
+TEST_F(Readable, NetworkCodeListsOpenWideEnoughForTheirNames) {
+  start_shown();
+  const std::string longest(20, 'M');  // as many of the widest letter as a name holds
+  for (ComboBox* m : {&form->w.Cmb_cod_rete_centrale, &form->w.Cmb_cod_rete_perif}) {
+    m->clear();
+    m->add_item("Roma");
+    m->add_item(longest);
+    m->set_enabled(true);
+  }
+  face->refresh();
+  for (const char* name : {"Cmb_cod_rete_centrale", "Cmb_cod_rete_perif"}) {
+    SCOPED_TRACE(name);
+    auto* list = find<QComboBox>(name);
+    list->showPopup();
+    QAbstractItemView* rows = list->view();
+    ASSERT_TRUE(rows->isVisible());
+    // What a row needs, its margins included, against what the open list shows of it.
+    EXPECT_GE(rows->viewport()->width(), rows->sizeHintForColumn(0)) << "the name shows cut short";
+    list->hidePopup();
+  }
+}
+
+// The editor opened again by "Gestione rete" while the user has minimised it comes back in sight.
+TEST_F(Readable, TheEditorOpenedAgainComesBackInSight) {
+  write_password("segreto");
+  start_shown();
+  typed = "segreto";
+  auto* gestione = find<QPushButton>("Cmd_dati_base");
+  QTest::mouseClick(gestione, Qt::LeftButton);
+  ASSERT_NE(face->editor(), nullptr);
+  EditorWindow& editor = *face->editor();
+  ASSERT_TRUE(editor.isVisible());
+  editor.setWindowState(Qt::WindowMinimized);  // as the window manager does
+  QTest::mouseClick(gestione, Qt::LeftButton);
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_FALSE(editor.windowState().testFlag(Qt::WindowMinimized));
+
+  // Away and back: it does not come back minimised either.
+  editor.setWindowState(Qt::WindowMinimized);
+  QTest::mouseClick(editor.findChild<QPushButton*>(q("Cmd_annulla")), Qt::LeftButton);
+  ASSERT_FALSE(editor.isVisible());
+  QTest::mouseClick(gestione, Qt::LeftButton);
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_FALSE(editor.windowState().testFlag(Qt::WindowMinimized));
+}
+
+// A notice that replaces one still showing is in sight too: "Nota:" minimised meanwhile comes back,
+// and so does the main window, which some window managers minimise along with it.
+TEST_F(Readable, AReplacingNoticeIsInSight) {
+  write_password("segreto");
+  start_shown();
+  MessageWindow& mess = face->message_window();
+  form->my_message("Periferica non connessa");
+  ASSERT_TRUE(mess.isVisible());
+  mess.setWindowState(Qt::WindowMinimized);
+  face->main_window().setWindowState(Qt::WindowMinimized);
+  clock.run_for(1000);
+  form->my_message("Ricevuto NAK");
+  EXPECT_TRUE(mess.isVisible());
+  EXPECT_FALSE(mess.windowState().testFlag(Qt::WindowMinimized));
+  EXPECT_FALSE(face->main_window().windowState().testFlag(Qt::WindowMinimized));
+  // The same notice again, from a second press of the same command.
+  mess.setWindowState(Qt::WindowMinimized);
+  clock.run_for(500);
+  form->my_message("Ricevuto NAK");
+  EXPECT_FALSE(mess.windowState().testFlag(Qt::WindowMinimized)) << "a repeated notice";
 }
 
 }  // namespace

@@ -110,5 +110,37 @@ TEST(Settings, AFileThatCannotBeWrittenLeavesTheDefaults) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
+// The file lies in the user's configuration folder: XDG_CONFIG_HOME when it is an absolute path,
+// otherwise ~/.config, never a folder relative to wherever the program was started.
+TEST(Settings, TheFileLiesInTheUsersConfigurationFolder) {
+  struct Restore {
+    QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
+    bool had_xdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    ~Restore() {
+      qputenv("HOME", home);
+      if (had_xdg) qputenv("XDG_CONFIG_HOME", xdg);
+      else qunsetenv("XDG_CONFIG_HOME");
+    }
+  } restore;
+  qputenv("HOME", "/home/tecnico");
+  struct Case {
+    const char* xdg;  // null: unset
+    const char* file;
+  };
+  const Case cases[] = {
+      {nullptr, "/home/tecnico/.config/Dalventico/configuratore.ini"},
+      {"", "/home/tecnico/.config/Dalventico/configuratore.ini"},
+      {"/srv/conf", "/srv/conf/Dalventico/configuratore.ini"},
+      {"conf", "/home/tecnico/.config/Dalventico/configuratore.ini"},
+      {"./.config", "/home/tecnico/.config/Dalventico/configuratore.ini"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+    if (c.xdg) qputenv("XDG_CONFIG_HOME", c.xdg);
+    else qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(Settings::file_path(), QString::fromLatin1(c.file));
+  }
+}
+
 }  // namespace
 }  // namespace vlt::qt
