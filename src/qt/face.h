@@ -6,9 +6,12 @@
 #include <functional>
 #include <memory>
 
-#include "qt/binders.h"
+#include "qt/binding.h"
+#include "qt/editor_window.h"
 #include "qt/main_window.h"
-#include "qt/other_windows.h"
+#include "qt/message_window.h"
+#include "qt/popup_window.h"
+#include "qt/splash_window.h"
 #include "shell/main_window.h"
 
 namespace vlt::qt {
