@@ -40,6 +40,7 @@ void Exchanges::connect_awaits(Connect what) {
   if (what == Connect::identification) codes_unanswered_ = 0;
   connect_ = what;
   record_got_ = 0;
+  identified_ = false;
   held_.clear();
 }
 
@@ -77,7 +78,11 @@ Routed Exchanges::route(std::string_view bytes, Reader reader) {
   }
 
   for (const char c : bytes) {
-    if (connect_ == Connect::identification && (is_identification(c) || awaited() == 0)) {
+    if (connect_ == Connect::identification && is_identification(c) && identified_ && codes_unanswered_ > 0 &&
+        before > 0) {
+      --codes_unanswered_;  // the unit held its replies to several access codes behind the answer
+    } else if (connect_ == Connect::identification && (is_identification(c) || awaited() == 0)) {
+      identified_ = identified_ || is_identification(c);
       if (is_identification(c) && codes_unanswered_ > 0) --codes_unanswered_;
       for_connect += c;
     } else if (connect_ == Connect::record && record_got_ == 0 && c != kRecordStart && is_identification(c) &&

@@ -10,6 +10,8 @@
 //   |-------------------------------------------------|------------------------------------------|
 //   | "R" or "J" while a connect attempt awaits its   | that identification                      |
 //   |   identification                                |                                          |
+//   | a further "R" or "J" then, while more access    | those access codes: dropped              |
+//   |   codes of the attempt are unanswered           |                                          |
 //   | the record's first byte (0x0A) and the 56 after | the record wait, while a record is asked |
 //   |   it, while a record is asked                   |   (a packet's answer is never 0x0A)      |
 //   | "R" or "J" before the record, while access      | that access code: dropped (also with no  |
@@ -93,6 +95,7 @@ class Exchanges {
   Connect connect_ = Connect::nothing;
   std::size_t record_got_ = 0;  // bytes of the record routed to the connect wait
   int codes_unanswered_ = 0;    // access codes of this attempt with no identification yet
+  bool identified_ = false;     // an identification went to the connect wait
   std::string held_;            // bytes of the connect wait read by another wait
 };
 

@@ -90,6 +90,14 @@ TEST_F(AnswersTest, ConnettiDuringTheAnswerWait) {
        true,
        {},
        true},
+      {"the replies to both access codes held behind the A, in one read",
+       [](AnswersTest& t) {
+         t.packet_unanswered();
+         t.port.inject(kWrite + 1500, "ARR");
+       },
+       true,
+       {},
+       true},
       {"the replies held behind the N, in one read",
        [](AnswersTest& t) {
          t.packet_unanswered();

@@ -130,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A connect attempt under or over the answer wait.
         Case{"AR_joined_in_the_identification_wait",
              {packet(), awaits(Connect::identification), code(), read("AR", kConnect, "A", true, "R")}, 0},
+        Case{"ARR_joined_the_replies_to_two_access_codes",
+             {packet(), awaits(Connect::identification), code(), code(), read("ARR", kConnect, "A", true, "R")}, 0},
+        Case{"RR_with_a_packet_awaited_and_one_access_code",
+             {packet(), awaits(Connect::identification), code(), read("RR", kConnect, "", false, "RR")}, 1},
         Case{"NJ_joined_in_the_identification_wait",
              {packet(), awaits(Connect::identification), code(), read("NJ", kConnect, "N", true, "J")}, 0},
         Case{"RA_joined_in_the_identification_wait",
