@@ -30,6 +30,23 @@
 // A packet is awaited from its write until its answer comes or its port goes away. Its verdict
 // (3000 ms after the last write) does not end the wait: a late answer is still judged, until the
 // program asks the unit anything else, whose answer it could then be taken for.
+//
+// What the link makes of it, for the packet written last:
+//
+//   | its answer                         | when it is judged           | at the verdict              |
+//   |------------------------------------|-----------------------------|-----------------------------|
+//   | "A"                                | popup; keep-alive resumed   | popup hidden                |
+//   | "N"                                | "Ricevuto NAK"; resumed     | "Programmazione non         |
+//   |                                    |                             |   avvenuta."                |
+//   | another single character           | "Ricevuto carattere         | "Programmazione non         |
+//   |                                    |   errato."; resumed         |   avvenuta."                |
+//   | none, or several characters at     | (the keep-alive stays       | "Programmazione non         |
+//   |   once in a lone answer wait       |   paused)                   |   avvenuta."                |
+//
+// An earlier packet's answer is judged the same way when it comes, but the verdict speaks for the
+// last packet only: a popup still up from an earlier "A" is hidden when a new packet is written.
+// The keep-alive resumes once no packet is awaited, and only on a link that is up and was not
+// ended by the user; a connect attempt under way starts it itself once its record is in.
 
 #include <cstddef>
 #include <string>
