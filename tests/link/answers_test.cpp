@@ -126,6 +126,7 @@ TEST_F(AnswersTest, ConnettiDuringTheAnswerWait) {
     });
     t.program();
     t.clock.run_until(kVerdict + 3000);
+    EXPECT_FALSE(t.clock.stalled());
     EXPECT_EQ(t.notices, r.notices);
     if (r.popup) {
       EXPECT_EQ(t.popup_shown_at, std::vector<std::int64_t>{kWrite + 1500});
@@ -230,11 +231,14 @@ TEST_F(AnswersTest, NoKeepAliveWhileAConnectAttemptIsOnTheStack) {
       t.unit.answers[static_cast<std::size_t>(Phase::ident)].silent = true;  // never identifies
       t.link.cmd_connessione_Click();
     });
+    // The attempt waits for ever; "Disconnetti" ends it.
+    t.clock.call_at(kVerdict + 2900, [&t] { t.link.Cmd_disconnessione_Click(); });
     t.program();
     t.clock.run_until(kVerdict + 3000);
+    EXPECT_FALSE(t.clock.stalled());
     EXPECT_EQ(t.popup_shown_at.size(), 1U);
     EXPECT_TRUE(t.xs_from(kWrite + r.connetti).empty());
-    EXPECT_GE(t.times_of("kimbal47").size(), 10U) << "the attempt is still on";
+    EXPECT_GE(t.times_of("kimbal47").size(), 10U) << "the attempt was on until then";
   }
 }
 
