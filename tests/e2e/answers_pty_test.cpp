@@ -111,7 +111,10 @@ class AnswersOnPty : public RunningProgram {
     click_splash_ok();
     watch(s);
     s.act("Connetti", [this] { click("cmd_connessione"); })
-        .step("\"attiva\"", [this] { return stato_label() == "attiva"; });
+        .step("\"attiva\"", [this] { return stato_label() == "attiva"; })
+        // A notice still up from the start would hide the next one when its own time is over,
+        // perhaps before a poll of the script saw it.
+        .step("no notice up", [this] { return !notice_up(); });
   }
   bool seen(const std::string& notice) const {
     for (const std::string& n : seen_notices) {
