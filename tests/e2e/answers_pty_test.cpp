@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "link/sim_peripheral.h"
+#include "test_support/sim_peripheral.h"
 #include "program_fixture.h"
 
 namespace vlt::e2e {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "link/sim_peripheral.h"
+#include "test_support/sim_peripheral.h"
 
 namespace vlt::link {
 namespace {
