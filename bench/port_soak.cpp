@@ -2,11 +2,12 @@
 // sending: reports how much the program's memory grows. The port stays open after the link ends,
 // and nothing reads it until the next connect, so whatever arrives must not pile up.
 //
-//   port_soak [SECONDS] [BYTES_PER_SECOND]     defaults: 600 s, 960 bytes a second
+//   port_soak [SECONDS] [BYTES_PER_SECOND] [BYTES_PER_WRITE]   defaults: 600 s, 960, 1
 //
 // The unit is served from this process on a pseudo-terminal: it answers the access code, the
 // read request and the keep-alive as the simulated peripheral does, then, once the program has
-// disconnected, sends a tenth of the rate every 100 ms. Offscreen platform.
+// disconnected, keeps sending at the rate, BYTES_PER_WRITE bytes in each write (one byte a write
+// is the worst case: every byte is an arrival of its own). Offscreen platform.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,7 @@ void click(vlt::qt::Application& app, const char* name) {
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
   const int rate = argc > 2 ? std::atoi(argv[2]) : 960;
+  const int per_write = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
 
@@ -105,26 +108,33 @@ int main(int argc, char** argv) {
   vlt::qt::run_events_until([] { return false; }, 1000);  // settle
   const Rss before = rss();
 
-  const std::string piece(static_cast<std::size_t>(rate / 10), 'U');
+  // Each write goes out when the rate says it is due, so that the bytes arrive spread out as a
+  // slow unit sends them, not piled into one read.
+  const std::string piece(static_cast<std::size_t>(per_write), 'U');
+  QElapsedTimer clock;
+  clock.start();
+  long long writes = 0;
   QTimer feed;
-  QObject::connect(&feed, &QTimer::timeout, [&] { send(piece); });
-  feed.start(100);
+  feed.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&feed, &QTimer::timeout, [&] {
+    const long long due = clock.elapsed() * rate / (1000LL * per_write);
+    for (; writes < due; ++writes) send(piece);
+  });
+  feed.start(1);
   long peak_kb = before.now_kb;
   QTimer sample;
   QObject::connect(&sample, &QTimer::timeout, [&] { peak_kb = std::max(peak_kb, rss().now_kb); });
   sample.start(1000);
-  QElapsedTimer clock;
-  clock.start();
   vlt::qt::run_events_until([&] { return clock.elapsed() >= 1000LL * seconds; }, 1000 * seconds + 5000);
   feed.stop();
   peak_kb = std::max(peak_kb, rss().now_kb);
 
-  std::printf("fed %lld bytes in %d s at %d bytes a second (%lld refused by the terminal)\n", fed, seconds,
-              rate, refused);
+  std::printf("fed %lld bytes in %d s at %d bytes a second, %d a write (%lld refused by the terminal)\n", fed,
+              seconds, rate, per_write, refused);
   std::printf("resident memory: %ld KiB before, peak %ld KiB while fed: growth %ld KiB\n", before.now_kb, peak_kb,
               peak_kb - before.now_kb);
-  std::printf("SOAK seconds=%d rate=%d fed=%lld before_kib=%ld peak_kib=%ld growth_kib=%ld\n", seconds, rate, fed,
-              before.now_kb, peak_kb, peak_kb - before.now_kb);
+  std::printf("SOAK seconds=%d rate=%d per_write=%d fed=%lld before_kib=%ld peak_kib=%ld growth_kib=%ld\n", seconds, rate, per_write,
+              fed, before.now_kb, peak_kb, peak_kb - before.now_kb);
   close(slave);
   close(master);
   return 0;

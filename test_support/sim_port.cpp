@@ -85,13 +85,22 @@ void SimPort::inject(std::int64_t at_ms, std::string bytes) {
   clock_.call_at(at_ms, [this, b = std::move(bytes)] { arrive(b); });
 }
 
+void SimPort::inject_then_unplug(std::int64_t at_ms, std::string bytes) {
+  clock_.call_at(at_ms, [this, b = std::move(bytes)] {
+    arrive(b);
+    unplug();
+  });
+}
+
 void SimPort::unplug() {
   if (!plugged_) return;
   plugged_ = false;
   if (open_ && number_ == unit_port_) {
     open_ = false;
-    rx_.clear();
+    // What reached the host before the device went can still be read once, as from a driver's
+    // buffer; then it is gone.
     if (on_lost) on_lost();
+    rx_.clear();
   }
 }
 

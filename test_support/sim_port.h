@@ -36,6 +36,8 @@ class SimPort final : public SerialPort {
   void fail_open(int port, PortError error) { open_errors_[port] = error; }
   void unplug();                                   // the device goes away now
   void inject(std::int64_t at_ms, std::string bytes);  // stray bytes reaching the host, at once
+  // Bytes reaching the host and the device going away in the same turn of the events.
+  void inject_then_unplug(std::int64_t at_ms, std::string bytes);
   // Each chunk of the unit lands whole when its last byte does, as a USB adapter hands them on,
   // so that one read can see several bytes.
   bool burst = false;

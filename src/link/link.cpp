@@ -51,14 +51,6 @@ Link::Link(MainControls& w, Clock& clock, EventPump& pump, SerialPort& port, Acc
   w_.Tmr_prog.on_tick = [this] { Tmr_prog_Timer(); };
   w_.Tmr_wait_ack.on_tick = [this] { Tmr_wait_ack_Timer(); };
   w_.Cmb_com.on_change = [this] { Cmb_com_Change(); };
-  record_limit_.on_tick = [this] {
-    record_limit_.stop();
-    record_limit_hit_ = true;
-  };
-  record_settle_.on_tick = [this] {
-    record_settle_.stop();
-    record_settled_ = true;
-  };
   resend_.on_tick = [this] {
     resend_.stop();
     resend_due_ = true;
@@ -78,60 +70,56 @@ void Link::notify(const std::string& text) {
   if (hooks_.my_message) hooks_.my_message(text);
 }
 
-Link::WaitEnd Link::wait_port(std::string& got, const std::function<bool(const std::string&)>& done,
-                              const std::function<bool()>& stop) {
+Link::WaitEnd Link::wait_port(std::string& got, Reader reader,
+                              const std::function<bool(const std::string&)>& done) {
   const std::uint64_t epoch = epoch_;
   for (;;) {
     if (!pump_.pump()) return WaitEnd::ending;
     // Checked before reading, so that bytes meant for whoever comes next are left to them.
-    if (epoch_ != epoch || (stop && stop())) return WaitEnd::left;
+    if (epoch_ != epoch) return WaitEnd::left;
     if (!port_.is_open()) return WaitEnd::port_gone;
-    got += read_port();
+    got += read_port(reader);
     if (done(got)) return WaitEnd::done;
   }
 }
 
-std::string Link::read_port() {
-  std::string got = port_.read_all();
-  if (got.empty() || awaited_ == 0) return got;
-  take_answer(got);
-  return {};
+std::string Link::read_port(Reader reader) {
+  const Routed routed = exchanges_.route(port_.read_all(), reader);
+  for (const char answer : routed.answers) judge(answer);
+  if (routed.settled) resume_keepalive();
+  return routed.rest;
 }
 
-void Link::send(std::string_view bytes) {
-  awaited_ -= past_verdict_;
-  past_verdict_ = 0;
-  port_.write(bytes);
-}
-
-void Link::take_answer(const std::string& got) {
-  --awaited_;
-  if (past_verdict_ > 0) --past_verdict_;
-  // Two or more characters at once are no answer that can be judged; the keep-alive stays paused.
-  if (got.size() != 1) return;
-  if (got == "A") {
+void Link::judge(char answer) {
+  if (answer == 'A') {
     if (hooks_.show_popup) hooks_.show_popup();
-  } else if (got == "N") {
+  } else if (answer == 'N') {
     notify("Ricevuto NAK");
   } else {
     notify("Ricevuto carattere errato.");
   }
-  // After "Programma e disconnetti" the link stays ended; a connect attempt under way starts the
-  // keep-alive itself once its record is in.
-  if (awaited_ == 0 && !prog_disconnect_ && !connecting_) {
-    w_.Timer_mant.set_interval(1000);
-    w_.Timer_mant.start();
-  }
 }
 
-void Link::give_up_answers() {
-  awaited_ = 0;
-  past_verdict_ = 0;
+void Link::resume_keepalive() {
+  // A link the user ended stays ended; a connect command on the stack starts the keep-alive
+  // itself once its record is in.
+  if (phase_ != Phase::connected) return;
+  w_.Timer_mant.set_interval(1000);
+  w_.Timer_mant.start();
+}
+
+void Link::send(std::string_view bytes, bool access_code) {
+  if (access_code) {
+    exchanges_.code_written();
+  } else {
+    exchanges_.asked();
+  }
+  port_.write(bytes);
 }
 
 bool Link::open_port() {
   if (port_.open()) return true;
-  give_up_answers();
+  exchanges_.give_up();
   notify(open_failure_notice(port_.last_error(), port_label(port_.port_number(), port_.device_name()),
                              port_.device_group()));
   return false;
@@ -139,14 +127,21 @@ bool Link::open_port() {
 
 void Link::close_port() {
   // Closing discards what was received and not read: an answer in it is taken first.
-  if (awaited_ > 0) read_port();
+  read_port(Reader::closing);
   port_.close();
+}
+
+void Link::leave() {
+  ++epoch_;
+  phase_ = Phase::idle;
 }
 
 void Link::port_lost() {
   const bool in_use = w_.stato != kDisconnessa;
-  give_up_answers();
-  ++epoch_;
+  // What came in before the device went is still judged.
+  read_port(Reader::closing);
+  exchanges_.give_up();
+  leave();
   w_.Timer_mant.stop();
   w_.Timer_con.stop();
   w_.stato = kDisconnessa;
@@ -166,7 +161,7 @@ void Link::imposta_porta() {
 }
 
 void Link::disconnessione() {
-  ++epoch_;
+  leave();
   w_.Timer_mant.stop();
   w_.Timer_con.stop();
   w_.stato = kDisconnessa;
@@ -179,9 +174,9 @@ void Link::Cmd_disconnessione_Click() {
 }
 
 void Link::Cmb_com_Change() {
-  ++epoch_;
+  leave();
   if (port_.is_open()) close_port();
-  give_up_answers();
+  exchanges_.give_up();
   w_.stato = kDisconnessa;
   w_.Timer_con.stop();
   w_.Timer_mant.stop();
@@ -201,40 +196,41 @@ void Link::cmd_connessione_Click() {
     notify("Periferica gi\xE0 connessa.");  // Latin-1, as every text of the core
     return;
   }
-  if (connecting_) {
+  if (phase_ == Phase::attempting || phase_ == Phase::reading) {
     // Pressed inside the running command's wait: start that command afresh rather than nest.
-    restart_ = true;
+    phase_ = Phase::attempting;
     ++epoch_;
     return;
   }
-  connecting_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{connecting_};
 
   for (;;) {
-    restart_ = false;
-    const Attempt attempt = tentativo_connessione();
+    phase_ = Phase::attempting;
+    Attempt attempt = tentativo_connessione();
+    if (attempt == Attempt::accepted) {
+      w_.Timer_con.stop();
+      phase_ = Phase::reading;
+      attempt = load_conf();
+    }
     if (pump_.ending()) return;
-    if (restart_ || attempt == Attempt::retry) continue;
-    if (attempt == Attempt::failed) return;
-    w_.Timer_con.stop();
-    const bool read = load_conf();
-    if (pump_.ending()) return;
-    if (restart_) continue;
-    if (!read) return;
-    break;
+    if (attempt == Attempt::accepted) break;
+    if (attempt == Attempt::retry) continue;
+    // Left under the wait: start afresh when "Connetti" asked for it, otherwise end.
+    if (attempt == Attempt::left && phase_ == Phase::attempting) continue;
+    if (attempt == Attempt::failed) phase_ = Phase::idle;
+    return;
   }
-  // The keep-alive starts only once the record is in, so that it cannot take the record's bytes.
-  w_.Timer_mant.set_interval(1000);
-  w_.Timer_mant.start();
+  phase_ = Phase::connected;
+  // The keep-alive starts only once the record is in, so that it cannot take the record's bytes,
+  // and only once no packet is awaited, so that it cannot take their answers.
+  if (exchanges_.awaited() == 0) resume_keepalive();
   w_.stato = kConnessa;
 }
 
 Link::Attempt Link::tentativo_connessione() {
   ++epoch_;
   w_.stato = kAttesa;
+  // The attempt's keep-alive starts with its record in; an "X" now would be taken for the answer.
+  w_.Timer_mant.stop();
   if (port_.is_open()) close_port();
   imposta_porta();
   w_.Timer_con.set_interval(500);
@@ -246,13 +242,18 @@ Link::Attempt Link::tentativo_connessione() {
   }
   link_port_ = port_.port_number();
 
+  exchanges_.connect_awaits(Exchanges::Connect::identification);
   std::string got;
-  const WaitEnd end = wait_port(got, [](const std::string& s) { return !s.empty(); });
-  if (end != WaitEnd::done) {
-    if (end != WaitEnd::ending && !restart_) {
-      w_.Timer_con.stop();
-      if (end == WaitEnd::port_gone) w_.stato = kDisconnessa;
-    }
+  const WaitEnd end = wait_port(got, Reader::connect, [](const std::string& s) { return !s.empty(); });
+  exchanges_.connect_awaits(Exchanges::Connect::nothing);
+  if (end == WaitEnd::ending) return Attempt::failed;
+  if (end == WaitEnd::left) {
+    if (phase_ != Phase::attempting) w_.Timer_con.stop();
+    return Attempt::left;
+  }
+  if (end == WaitEnd::port_gone) {
+    w_.Timer_con.stop();
+    w_.stato = kDisconnessa;
     return Attempt::failed;
   }
 
@@ -267,18 +268,27 @@ Link::Attempt Link::tentativo_connessione() {
   return Attempt::accepted;
 }
 
-bool Link::load_conf() {
-  if (w_.Chk_load_conf.value != 1) return true;
+Link::Attempt Link::load_conf() {
+  if (w_.Chk_load_conf.value != 1) return Attempt::accepted;
+  exchanges_.connect_awaits(Exchanges::Connect::record);
   send(w_.model() == record::kModelQX ? "H" : "J");
 
-  record_limit_hit_ = false;
-  record_settled_ = false;
+  bool limit_hit = false;
+  bool settled = false;
+  record_limit_.on_tick = [&] {
+    record_limit_.stop();
+    limit_hit = true;
+  };
+  record_settle_.on_tick = [&] {
+    record_settle_.stop();
+    settled = true;
+  };
   record_limit_.stop();
   record_limit_.set_interval(kRecordLimitMs);
   record_limit_.start();
   std::size_t counted = 0;
   std::string got;
-  const WaitEnd end = wait_port(got, [&](const std::string& s) {
+  const WaitEnd end = wait_port(got, Reader::connect, [&](const std::string& s) {
     if (s.size() >= record::kRecordSize && s.size() != counted) {
       // A byte close behind the 57th means they were not the record; the answer is judged once
       // the line is quiet, so that the notice tells how many bytes really came.
@@ -286,16 +296,20 @@ bool Link::load_conf() {
       record_settle_.stop();
       record_settle_.start();
     }
-    if (record_settled_) return true;
+    if (settled) return true;
     // Exactly 57 at the limit still get their quiet time; a unit that never stops is cut off.
-    return record_limit_hit_ && s.size() != record::kRecordSize;
+    return limit_hit && s.size() != record::kRecordSize;
   });
   record_limit_.stop();
   record_settle_.stop();
-  if (end == WaitEnd::ending || end == WaitEnd::left) return false;
+  record_limit_.on_tick = nullptr;
+  record_settle_.on_tick = nullptr;
+  exchanges_.connect_awaits(Exchanges::Connect::nothing);
+  if (end == WaitEnd::ending) return Attempt::failed;
+  if (end == WaitEnd::left) return Attempt::left;
   if (end == WaitEnd::port_gone) {
     w_.stato = kDisconnessa;
-    return false;
+    return Attempt::failed;
   }
   if (got.size() != record::kRecordSize) {
     notify(got.size() < record::kRecordSize
@@ -303,14 +317,14 @@ bool Link::load_conf() {
                : "Configurazione non valida: arrivati " + std::to_string(got.size()) +
                      " byte invece di 57.");
     w_.stato = kDisconnessa;
-    return false;
+    return Attempt::failed;
   }
   w_.dati_rec.assign(got.begin(), got.end());
   if (hooks_.decodifica_dati) hooks_.decodifica_dati();
-  return true;
+  return Attempt::accepted;
 }
 
-void Link::Timer_con_Timer() { send(w_.Check2.value == 1 ? codes_.old : codes_.attuale); }
+void Link::Timer_con_Timer() { send(w_.Check2.value == 1 ? codes_.old : codes_.attuale, true); }
 
 // ---- keep-alive ----------------------------------------------------------------------------
 
@@ -321,8 +335,8 @@ void Link::Timer_mant_Timer() {
   w_.Timer_mant.start();
   w_.Timeout_mant.start();
   std::string got;
-  const WaitEnd end = wait_port(
-      got, [this](const std::string& s) { return s.size() == 1 || w_.stato == kDisconnessa; });
+  const WaitEnd end = wait_port(got, Reader::keepalive,
+                                [this](const std::string& s) { return s.size() == 1 || w_.stato == kDisconnessa; });
   if (end == WaitEnd::done && got == "A") w_.Timeout_mant.stop();
 }
 
@@ -346,7 +360,6 @@ bool Link::schedule_programming() {
   if (!w_.Tmr_prog.enabled() && answer_wait_) resend_.start();  // falls due with Tmr_prog
   w_.Tmr_prog.start();
   w_.stato = kProgramma;
-  prog_disconnect_ = false;
   return true;
 }
 
@@ -357,29 +370,27 @@ void Link::Cmd_prog_disconnetti_Click() {
   disconnessione();
   w_.stato = kDisconnessa;
   w_.Check2.enabled = true;
-  // Also when this build failed: a packet still pending from "Programma" must not bring it back.
-  prog_disconnect_ = true;
 }
 
 void Link::Tmr_prog_Timer() {
   send_packet();
-  // The answers are handed over by whichever wait reads first (read_port); this one waits until
-  // none is awaited. The window's timer skips a tick while its own previous one still runs, so a
-  // packet scheduled meanwhile is sent from here when its time comes.
+  // The answers are taken by whichever wait reads first (read_port); this one waits until none is
+  // awaited. The window's timer skips a tick while its own previous one still runs, so a packet
+  // scheduled meanwhile is sent from here when its time comes.
   answer_wait_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{answer_wait_};
-  while (awaited_ > 0) {
+  while (exchanges_.awaited() > 0) {
     if (!pump_.pump()) return;
     if (resend_due_) send_packet();
-    if (awaited_ == 0) break;
+    if (exchanges_.awaited() == 0) break;
     if (!port_.is_open()) {
-      give_up_answers();
+      exchanges_.give_up();
       break;
     }
-    read_port();  // an answer comes back as nothing
+    read_port(Reader::answers);
   }
   // Otherwise a packet scheduled meanwhile is sent by Tmr_prog's own tick.
   if (!resend_due_) resend_.stop();
@@ -396,8 +407,10 @@ void Link::send_packet() {
     w_.stato = kDisconnessa;
     return;
   }
-  send(std::string(w_.last_good_pack.begin(), w_.last_good_pack.end()));
-  ++awaited_;
+  // The verdict speaks for this packet: an earlier packet's "A" no longer does.
+  if (hooks_.popup_shown && hooks_.popup_shown() && hooks_.hide_popup) hooks_.hide_popup();
+  exchanges_.packet_written();
+  port_.write(std::string(w_.last_good_pack.begin(), w_.last_good_pack.end()));
   // One verdict, 3000 ms after the last write.
   w_.Tmr_wait_ack.stop();
   w_.Tmr_wait_ack.set_interval(3000);
@@ -405,14 +418,14 @@ void Link::send_packet() {
 }
 
 void Link::Tmr_wait_ack_Timer() {
+  const bool accepted = exchanges_.verdict();
   if (hooks_.popup_shown && hooks_.popup_shown()) {
     if (hooks_.hide_popup) hooks_.hide_popup();
-  } else {
-    notify("Programmazione non avvenuta.");
   }
+  if (!accepted) notify("Programmazione non avvenuta.");
   w_.Tmr_wait_ack.stop();
-  if (!prog_disconnect_) w_.stato = kConnessa;
-  past_verdict_ = awaited_;
+  // A link the user ended stays ended.
+  if (phase_ != Phase::idle) w_.stato = kConnessa;
 }
 
 }  // namespace vlt::link

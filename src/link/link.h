@@ -7,11 +7,9 @@
 // the link is left under it (disconnection, an edit of the port field, a new attempt, the device
 // lost) and when its port is no longer open.
 //
-// Programming answers are the exception: leaving the link does not end their wait, and whichever
-// wait reads the port first hands an answer that is awaited to the programming, so that none is
-// lost to a keep-alive or a connect attempt nor taken for another packet's. An answer is awaited
-// until it comes, until its port goes away, or, once its verdict is given, until the program asks
-// the unit something else.
+// Programming answers are the exception: leaving the link does not end their wait. Whichever wait
+// reads the port, the bytes go to the exchange they answer (link/exchanges.h), and the link acts
+// on what that returns in one place (`read_port`).
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +17,7 @@
 
 #include "form/clock.h"
 #include "form/serial_port.h"
+#include "link/exchanges.h"
 #include "link/main_controls.h"
 
 namespace vlt::link {
@@ -80,29 +79,35 @@ class Link {
   void imposta_porta();
 
   // For the file commands: they leave the link too, so any connect wait must end.
-  void leave_link() { ++epoch_; }
+  void leave_link() { leave(); }
 
   int link_port() const { return link_port_; }
 
  private:
   enum class WaitEnd { done, left, port_gone, ending };
-  enum class Attempt { accepted, retry, failed };
+  enum class Attempt { accepted, retry, failed, left };
+  // Where the connect command stands. While it is attempting or reading the record, a connect
+  // command is on the stack; a "Connetti" pressed then asks it to start afresh (`attempting`
+  // again), and leaving the link sets `idle`, so that the command, once its wait returns, knows
+  // which of the two happened.
+  enum class Phase { idle, attempting, reading, connected };
 
   Attempt tentativo_connessione();
-  // The read request and the record wait; false when no good record came.
-  bool load_conf();
-  // What arrived, less a programming answer that is awaited, which this judges.
-  std::string read_port();
-  // Writes to the unit; an answer still awaited after its verdict is no longer expected then.
-  void send(std::string_view bytes);
-  void take_answer(const std::string& got);
-  void give_up_answers();
+  // The read request and the record wait.
+  Attempt load_conf();
+  // What arrived for `reader`; the packets' answers in it are judged here.
+  std::string read_port(Reader reader);
+  // Writes to the unit anything but a packet.
+  void send(std::string_view bytes, bool access_code = false);
+  void judge(char answer);
+  void resume_keepalive();
   // Turns the pump, reading into `got`, until `done(got)` after a read or an end above.
-  WaitEnd wait_port(std::string& got, const std::function<bool(const std::string&)>& done,
-                    const std::function<bool()>& stop = {});
+  WaitEnd wait_port(std::string& got, Reader reader, const std::function<bool(const std::string&)>& done);
   bool open_port();
   void close_port();
   void port_lost();
+  // The link is left: disconnection, an edit of the port field, a file command, the device lost.
+  void leave();
   // The steps of "Programma" up to the scheduled send; false when refused or the build failed.
   bool schedule_programming();
   // One packet send: the port reopened, the packet written, its answer awaited.
@@ -115,21 +120,16 @@ class Link {
   AccessCodes codes_;
   LinkHooks hooks_;
 
+  Exchanges exchanges_;
   Timer record_limit_;   // wakes the record wait at its limit
   Timer record_settle_;  // and once the line has been quiet after the 57th byte
   Timer resend_;  // a packet scheduled while an answer is awaited falls due
   bool resend_due_ = false;
   bool answer_wait_ = false;  // Tmr_prog's tick waits for the answers
-  int awaited_ = 0;           // packets written whose answer has not come, oldest first
-  int past_verdict_ = 0;      // the oldest of those, whose verdict has been given
-  bool record_limit_hit_ = false;
-  bool record_settled_ = false;
 
-  std::uint64_t epoch_ = 0;       // bumped whenever the link is left or restarted
-  bool prog_disconnect_ = false;  // "Programma e disconnetti" ended the link of the pending packet
-  bool connecting_ = false;       // a connect command is on the stack
-  bool restart_ = false;          // a "Connetti" pressed while connecting asks for a fresh attempt
-  int link_port_ = 1;             // the port number the link was made on
+  std::uint64_t epoch_ = 0;  // bumped whenever the link is left or restarted
+  Phase phase_ = Phase::idle;
+  int link_port_ = 1;  // the port number the link was made on
 };
 
 }  // namespace vlt::link

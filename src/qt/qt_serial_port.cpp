@@ -63,10 +63,7 @@ QtSerialPort::QtSerialPort(std::array<std::string, 8> devices, QObject* parent)
     : QObject(parent), devices_(std::move(devices)) {
   connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { on_error(e); });
   connect(&port_, &QSerialPort::readyRead, this, [this] {
-    // A wait reads at every turn of the events, so only bytes nobody reads pile up here; the
-    // oldest of them are dropped.
-    const qint64 extra = port_.bytesAvailable() - static_cast<qint64>(kUnreadKept);
-    if (extra > 0) port_.skip(extra);
+    drain();
     if (on_ready_read) on_ready_read();
   });
 }
@@ -104,6 +101,7 @@ bool QtSerialPort::open() {
     }
     error_ = PortError::none;
     error_text_.clear();
+    unread_count_ = 0;  // what came before the close is gone, as on the line
     return true;
   }
   error_ = classify_open_error(port_.error(), device, &error_group_);
@@ -114,6 +112,23 @@ bool QtSerialPort::open() {
 
 void QtSerialPort::close() {
   if (port_.isOpen()) port_.close();
+  unread_count_ = 0;
+}
+
+void QtSerialPort::drain() {
+  char piece[512];
+  for (;;) {
+    const qint64 n = port_.read(piece, sizeof piece);
+    if (n <= 0) return;
+    for (qint64 i = 0; i < n; ++i) {
+      unread_[(unread_at_ + unread_count_) % kUnreadKept] = piece[i];
+      if (unread_count_ < kUnreadKept) {
+        ++unread_count_;
+      } else {
+        unread_at_ = (unread_at_ + 1) % kUnreadKept;
+      }
+    }
+  }
 }
 
 void QtSerialPort::write(std::string_view bytes) {
@@ -122,9 +137,14 @@ void QtSerialPort::write(std::string_view bytes) {
 }
 
 std::string QtSerialPort::read_all() {
-  if (!port_.isOpen()) return {};
-  const QByteArray data = port_.readAll();
-  return std::string(data.constData(), static_cast<std::size_t>(data.size()));
+  // After the device went away, what came before is still there to read once.
+  if (port_.isOpen()) drain();
+  std::string out;
+  out.reserve(unread_count_);
+  for (std::size_t i = 0; i < unread_count_; ++i) out += unread_[(unread_at_ + i) % kUnreadKept];
+  unread_at_ = 0;
+  unread_count_ = 0;
+  return out;
 }
 
 void QtSerialPort::on_error(QSerialPort::SerialPortError error) {
@@ -134,9 +154,11 @@ void QtSerialPort::on_error(QSerialPort::SerialPortError error) {
   if (!port_.isOpen()) return;
   error_ = PortError::other;
   error_text_ = port_.errorString().toStdString();
+  drain();
   port_.close();
   port_.clearError();
   if (on_lost) on_lost();
+  unread_count_ = 0;
   if (after_lost) after_lost();
 }
 

@@ -31,7 +31,9 @@ class QtSerialPort final : public QObject, public SerialPort {
   std::string device_group() const override { return error_group_; }
 
   // What is kept of the bytes that nobody reads (the port stays open after the link ends): the
-  // newest, far more than any answer or record with its noise.
+  // newest, far more than any answer or record with its noise. They are taken out of QSerialPort
+  // at every arrival into a buffer of this size, so that they cost the same few kilobytes however
+  // they arrive (QSerialPort's own buffer grows by a block for every arrival it holds).
   static constexpr std::size_t kUnreadKept = 4096;
 
   // Raised on every arrival, for whoever wants to measure; the core only polls.
@@ -41,6 +43,8 @@ class QtSerialPort final : public QObject, public SerialPort {
 
  private:
   void on_error(QSerialPort::SerialPortError error);
+  // Moves what QSerialPort holds into `unread_`, the oldest bytes dropped beyond its size.
+  void drain();
   // The device file behind the port number, as the settings name it (UTF-8).
   const std::string& device_path() const { return devices_[static_cast<std::size_t>(number_ - 1)]; }
 
@@ -50,6 +54,10 @@ class QtSerialPort final : public QObject, public SerialPort {
   PortError error_ = PortError::none;
   std::string error_text_;
   std::string error_group_;
+  // The unread bytes, oldest first, from `unread_at_` on, wrapping round.
+  std::array<char, kUnreadKept> unread_{};
+  std::size_t unread_at_ = 0;
+  std::size_t unread_count_ = 0;
 };
 
 // Why an open failed, asked of the device file itself: QSerialPort says "permission" both for a

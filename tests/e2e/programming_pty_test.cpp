@@ -58,9 +58,11 @@ TEST_P(ProgrammingAnswer, ComesAfterTheLinkWasLeftAndIsShown) {
   }
 }
 
-// "Connetti" is on the virtual clock only: the unit's identification comes 1 ms behind its
-// answer, and on a real line both are often read at once, which judges neither.
-INSTANTIATE_TEST_SUITE_P(Leaving, ProgrammingAnswer, ::testing::Values(Leaving{"Disconnetti", "Cmd_disconnessione"}),
+// With "Connetti" the unit's replies to the access codes come right behind its answer, often in
+// the same read.
+INSTANTIATE_TEST_SUITE_P(Leaving, ProgrammingAnswer,
+                         ::testing::Values(Leaving{"Disconnetti", "Cmd_disconnessione"},
+                                           Leaving{"Connetti", "cmd_connessione"}),
                          [](const ::testing::TestParamInfo<Leaving>& p) { return std::string(p.param.name); });
 
 }  // namespace

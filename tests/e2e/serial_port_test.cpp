@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <filesystem>
@@ -207,6 +209,34 @@ TEST(SerialPortAdapter, ARefusedAccessNamesTheDevicesGroup) {
     ::unlink(device);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << want << " (status " << status << ")";
   }
+}
+
+// A device held in exclusive mode (TIOCEXCL, as some terminal programs and daemons hold theirs):
+// its open fails with EBUSY, and the user is told it is busy, as for one held by flock. Root opens
+// such a device anyway, so the open is tried as nobody.
+TEST(SerialPortAdapter, APortBusyByExclusiveModeIsNamedBusy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to let nobody reach the terminal";
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  ASSERT_EQ(::chmod(pty.path().c_str(), 0666), 0);
+  const int holder = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
+  const std::string want = "Porta com 3 (" + pty.path() + ") occupata da un altro programma.";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const int probe = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (probe >= 0 || errno != EBUSY) ::_exit(3);  // not the case under test
+    QtSerialPort port(ports_with(pty.path()));
+    port.set_port_number(3);
+    if (port.open()) ::_exit(4);
+    ::_exit(notice_of(port) == want ? 0 : 10 + static_cast<int>(port.last_error()));
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  ::close(holder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << want << " (status " << status << ")";
 }
 
 }  // namespace

@@ -143,23 +143,21 @@ TEST_F(ProgrammingTest, AfterProgrammaEDisconnettiTheLinkStaysEnded) {
   EXPECT_TRUE(times_of("X").empty());
 }
 
-// Only "Programma e disconnetti" keeps the link ended: after leaving it any other way before the
-// send, the answer still resumes the keep-alive and the verdict still sets "connessa".
-TEST_F(ProgrammingTest, LeavingTheLinkBeforeTheSendStillEndsInConnessa) {
+// However the user leaves the link before the send, the packet still goes out and its answer is
+// judged, but the link stays ended: no "X" and no "connessa" at the verdict.
+TEST_F(ProgrammingTest, LeavingTheLinkBeforeTheSendKeepsItEnded) {
   struct Case {
     const char* what;
     void (*act)(ProgrammingTest&);  // at kPress + 200
-    bool resumed;
   };
   const Case cases[] = {
-      {"Disconnetti", [](ProgrammingTest& t) { t.link.Cmd_disconnessione_Click(); }, true},
-      {"edit", [](ProgrammingTest& t) { t.w.Cmb_com.user_type("com 1x"); }, true},
+      {"Disconnetti", [](ProgrammingTest& t) { t.link.Cmd_disconnessione_Click(); }},
+      {"edit", [](ProgrammingTest& t) { t.w.Cmb_com.user_type("com 1x"); }},
       {"Programma e disconnetti, failed build",
        [](ProgrammingTest& t) {
          t.build_fails = true;
          t.link.Cmd_prog_disconnetti_Click();
-       },
-       false},
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,14 +173,8 @@ TEST_F(ProgrammingTest, LeavingTheLinkBeforeTheSendStillEndsInConnessa) {
     EXPECT_EQ(t.packet_at(), kWrite);
     EXPECT_EQ(t.popup_shown_at, std::vector<std::int64_t>{kWrite + 100});
     EXPECT_EQ(t.popup_hidden_at, std::vector<std::int64_t>{kVerdict});
-    EXPECT_EQ(stato_after_verdict, c.resumed ? kConnessa : kDisconnessa);
-    if (c.resumed) {
-      // Resumed in "disconnessa", each keep-alive wait ends at its first read, so its time-out
-      // stops it again a second after the first "X".
-      EXPECT_EQ(t.times_of("X"), (std::vector<std::int64_t>{kWrite + 1100, kWrite + 2100}));
-    } else {
-      EXPECT_TRUE(t.times_of("X").empty());
-    }
+    EXPECT_EQ(stato_after_verdict, kDisconnessa);
+    EXPECT_TRUE(t.times_of("X").empty());
     EXPECT_FALSE(t.w.Timer_mant.enabled());
   }
 }
@@ -203,8 +195,9 @@ TEST_F(ProgrammingTest, ASecondProgrammaWithAFailedBuildStillSendsTheFirstPacket
 }
 
 // Two packets 700 ms apart, the first answered only after the second went out: each answer is
-// judged in its turn, one verdict comes 3000 ms after the last write, and the keep-alive resumes
-// only once both answers are in, so that it never reads one of them.
+// judged in its turn, one verdict comes 3000 ms after the last write and speaks for the last
+// packet (refused), and the keep-alive resumes only once both answers are in, so that it never
+// reads one of them.
 TEST_F(ProgrammingTest, AnswersOfTwoPacketsAreJudgedInTheirOrder) {
   port.burst = true;
   answer_packet("A", 1000);  // after the second write
@@ -221,7 +214,8 @@ TEST_F(ProgrammingTest, AnswersOfTwoPacketsAreJudgedInTheirOrder) {
   const std::int64_t nak_at = kWrite + 1000 + sim::line_ms(1);
   EXPECT_EQ(popup_shown_at, std::vector<std::int64_t>{kWrite + 1000});
   EXPECT_EQ(popup_hidden_at, std::vector<std::int64_t>{second_write + 3000}) << "one verdict, after the last write";
-  EXPECT_EQ(notices, (std::vector<Notice>{{nak_at, "Ricevuto NAK"}}));
+  EXPECT_EQ(notices,
+            (std::vector<Notice>{{nak_at, "Ricevuto NAK"}, {second_write + 3000, "Programmazione non avvenuta."}}));
   const auto xs = times_of("X");
   ASSERT_FALSE(xs.empty());
   EXPECT_EQ(xs.front(), nak_at + 1000) << "resumed after the second answer";
