@@ -41,13 +41,14 @@ Application::Application(ApplicationOptions options)
   };
   // Every wait returns at once, then the event loop ends.
   face_->on_exit = [this] { pump_.request_exit(); };
-  // What changes the models outside the user's actions; those refresh by themselves.
-  const auto changed = [this] {
+  // What changes the models outside the user's actions (external_change.h); those refresh by
+  // themselves.
+  const ExternalChange changed = [this] {
     if (face_) face_->models_may_have_changed();
   };
-  clock_.after_tick = changed;
-  pump_.after_turn = changed;
-  port_.after_lost = changed;
+  clock_.after_external_change = changed;
+  pump_.after_external_change = changed;
+  port_.after_external_change = changed;
 }
 
 Application::~Application() {

@@ -8,7 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "qt/binders.h"
+#include "qt/binding.h"
+#include "qt/list_binder.h"
 #include "qt/look.h"
 #include "qt/widgets.h"
 

@@ -71,7 +71,7 @@ Face::Face(shell::Form_principale& form) : form_(form) {
   // The refresh works on the main window's controls, so their widgets exist by its first tick.
   model_tick_ = std::move(f.w.Tmr_main.on_tick);
   f.w.Tmr_main.on_tick = [this] {
-    main_window();
+    advance(StartTrigger::refresh_tick);
     if (model_tick_) model_tick_();
   };
   f.directory.on_editor_created = [this](netcodes::Form_dati& m) { build_editor(m); };
@@ -97,36 +97,40 @@ Face::~Face() {
 }
 
 MainWindow& Face::main_window() {
-  if (!main_) {
-    build_notices();
-    main_ = std::make_unique<MainWindow>(form_.w, hub_, main_actions());
-    // A notice shows over the main window, never hidden behind it.
-    keep_over(message_.get(), main_.get());
-    keep_over(popup_.get(), main_.get());
-    if (on_main_window_built) on_main_window_built(*main_);
-  }
+  advance(StartTrigger::main_needed);
   return *main_;
 }
 
 MessageWindow& Face::message_window() {
-  build_notices();
+  advance(StartTrigger::notice_needed);
   return *message_;
 }
 
 PopupWindow& Face::popup() {
-  build_notices();
+  advance(StartTrigger::notice_needed);
   return *popup_;
+}
+
+void Face::advance(StartTrigger trigger) {
+  const StartStep step = start_up_.advance(trigger);
+  if (step.build_notices) build_notices();
+  if (step.build_main) build_main();
+  if (step.draw_off_screen) prepare_to_show(*main_);
+  if (step.show_main) main_->show();
 }
 
 // Not before the splash is on the screen: the notice windows load a face the splash does not use.
 void Face::build_notices() {
-  if (message_) return;
   message_ = std::make_unique<MessageWindow>(form_.Frm_mess, hub_);
   popup_ = std::make_unique<PopupWindow>(form_.Form_ok, hub_);
-  if (main_) {
-    keep_over(message_.get(), main_.get());
-    keep_over(popup_.get(), main_.get());
-  }
+}
+
+// After the notice windows, which show over it, never hidden behind it.
+void Face::build_main() {
+  main_ = std::make_unique<MainWindow>(form_.w, hub_, main_actions());
+  keep_over(message_.get(), main_.get());
+  keep_over(popup_.get(), main_.get());
+  if (on_main_window_built) on_main_window_built(*main_);
 }
 
 MainActions Face::main_actions() {
@@ -160,7 +164,8 @@ void Face::windows_changed() {
     splash_ = std::make_unique<SplashWindow>(*form_.splash, hub_,
                                              [this] { form_.Form_titolo_Cmd_OK_Click(); });
     // The splash first: the main window is built and made ready while the user looks at it.
-    new AfterFirstPaint(&context_, splash_.get(), [this] { prepare_to_show(main_window()); });
+    new AfterFirstPaint(&context_, splash_.get(),
+                        [this] { advance(StartTrigger::splash_painted); });
   }
   if (splash_ && !(form_.splash && form_.splash->visible)) {
     splash_->hide();
@@ -168,7 +173,8 @@ void Face::windows_changed() {
     splash_.release()->deleteLater();
   }
   if (splash_ && !splash_->isVisible()) splash_->show();
-  if (form_.visible() && !main_) main_window();
+  if (form_.visible()) advance(StartTrigger::form_shown);
+  // Once start-up is over the main window follows its model (it hides when the program ends).
   if (main_ && form_.visible() != main_->isVisible()) main_->setVisible(form_.visible());
   if (form_.ended()) {
     if (message_) message_->hide();

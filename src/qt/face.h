@@ -6,9 +6,13 @@
 #include <functional>
 #include <memory>
 
-#include "qt/binders.h"
+#include "qt/binding.h"
+#include "qt/editor_window.h"
 #include "qt/main_window.h"
-#include "qt/other_windows.h"
+#include "qt/message_window.h"
+#include "qt/popup_window.h"
+#include "qt/splash_window.h"
+#include "qt/start_up_sequence.h"
 #include "shell/main_window.h"
 
 namespace vlt::qt {
@@ -21,11 +25,11 @@ class Face {
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
 
-  // The main window's widgets are built once the splash has been drawn, at the first refresh
-  // tick should that come sooner, or here, whichever is first.
+  // The windows are built as start-up comes to need them (start_up_sequence.h): the main
+  // window once the splash has been drawn, at the first refresh tick, at "OK" or here, whichever
+  // is first; the notice windows with it or for the first notice.
   MainWindow& main_window();
   SplashWindow* splash() { return splash_.get(); }  // null once its "OK" destroyed it
-  // The notice windows, built with the main window or for the first notice, whichever is first.
   MessageWindow& message_window();
   PopupWindow& popup();
   EditorWindow* editor() { return editor_.get(); }  // null until the editor is first needed
@@ -33,8 +37,8 @@ class Face {
 
   // Every widget from its model.
   void refresh();
-  // A tick, a turn of a wait or a lost port may have changed the models outside any user action:
-  // the widgets follow when the event loop next goes idle. Idle moments after nothing of the kind
+  // Something outside any user action may have changed the models (external_change.h): the
+  // widgets follow when the event loop next goes idle. Idle moments after nothing of the kind
   // (a repaint, the display's answers) refresh nothing.
   void models_may_have_changed() { stale_ = true; }
 
@@ -47,7 +51,10 @@ class Face {
  private:
   void windows_changed();
   void build_editor(netcodes::Form_dati& model);
+  // Does what start-up's next step for `trigger` says.
+  void advance(StartTrigger trigger);
   void build_notices();
+  void build_main();
 
   MainActions main_actions();
 
@@ -59,6 +66,7 @@ class Face {
   std::unique_ptr<PopupWindow> popup_;
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<EditorWindow> editor_;
+  StartUpSequence start_up_;
   QMetaObject::Connection idle_refresh_;
   bool stale_ = false;  // the models may have changed since the widgets were last refreshed
   std::function<void()> model_tick_;  // the refresh, run after the main window exists

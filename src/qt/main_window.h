@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "link/main_controls.h"
-#include "qt/binders.h"
+#include "qt/binding.h"
 
 class QCloseEvent;
 

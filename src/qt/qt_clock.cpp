@@ -17,7 +17,7 @@ void QtClock::arm(Timer& timer, int interval_ms) {
     slot->setTimerType(Qt::PreciseTimer);
     QObject::connect(slot.get(), &QTimer::timeout, [this, t = &timer] {
       t->fire();
-      if (after_tick) after_tick();
+      if (after_external_change) after_external_change();
     });
   }
   slot->start(interval_ms);
@@ -31,7 +31,7 @@ void QtClock::disarm(Timer& timer) {
 bool QtEventPump::pump() {
   if (ending_) return false;
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  if (after_turn) after_turn();
+  if (after_external_change) after_external_change();
   return !ending_;
 }
 

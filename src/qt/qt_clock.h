@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "form/clock.h"
+#include "qt/external_change.h"
 
 namespace vlt::qt {
 
@@ -20,7 +21,7 @@ class QtClock final : public Clock {
   void disarm(Timer& timer) override;
 
   // Runs after every tick a timer has handled.
-  std::function<void()> after_tick;
+  ExternalChange after_external_change;
 
  private:
   QElapsedTimer elapsed_;
@@ -36,7 +37,7 @@ class QtEventPump final : public EventPump {
   void request_exit();
 
   // Runs after each turn, before the waiting handler looks at what it brought.
-  std::function<void()> after_turn;
+  ExternalChange after_external_change;
 
  private:
   bool ending_ = false;

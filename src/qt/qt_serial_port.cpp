@@ -159,7 +159,7 @@ void QtSerialPort::on_error(QSerialPort::SerialPortError error) {
   port_.clearError();
   if (on_lost) on_lost();
   unread_count_ = 0;
-  if (after_lost) after_lost();
+  if (after_external_change) after_external_change();
 }
 
 }  // namespace vlt::qt

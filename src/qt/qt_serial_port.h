@@ -7,6 +7,7 @@
 #include <string>
 
 #include "form/serial_port.h"
+#include "qt/external_change.h"
 
 namespace vlt::qt {
 
@@ -39,7 +40,7 @@ class QtSerialPort final : public QObject, public SerialPort {
   // Raised on every arrival, for whoever wants to measure; the core only polls.
   std::function<void()> on_ready_read;
   // Runs after the core has heard of a lost port through `on_lost`.
-  std::function<void()> after_lost;
+  ExternalChange after_external_change;
 
  private:
   void on_error(QSerialPort::SerialPortError error);

@@ -5,8 +5,6 @@
 //   handler runs, then every bound widget of every window is brought up to date;
 // - bringing a widget up to date blocks its signals, so no write from code looks like a user.
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,35 +13,15 @@
 #include "form/controls.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
 
 namespace vlt::qt {
-
-// The edit field of a bound list: Enter and losing focus finish nothing, so the list never picks
-// an item that merely matches the typed text.
-class ModelLineEdit : public QLineEdit {
-  Q_OBJECT
- public:
-  using QLineEdit::QLineEdit;
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
-  void focusOutEvent(QFocusEvent* e) override;
-};
-
-// An editable list that shows only what its model holds: no completer, no inserting, and typed
-// text never turns into a selected row.
-class ModelComboBox : public QComboBox {
-  Q_OBJECT
- public:
-  explicit ModelComboBox(QWidget* parent = nullptr);
-  // The open list is as wide as its longest row, so that no row shows cut short.
-  void showPopup() override;
-};
 
 class Binder {
  public:
@@ -51,6 +29,9 @@ class Binder {
   virtual void refresh() = 0;  // widget from model; the caller blocks the widget's signals
   virtual QWidget* widget() const = 0;
 };
+
+// Enables or disables `w` only where that changes it, as a binder's refresh does.
+void set_enabled(QWidget* w, bool on);
 
 class Binding;
 
