@@ -16,10 +16,6 @@ namespace {
 using sim::Answer;
 using sim::Phase;
 
-constexpr std::int64_t kPress = 1000;
-constexpr std::int64_t kWrite = kPress + 500;
-constexpr std::int64_t kVerdict = kWrite + 3000;
-
 class AnswersTest : public LinkTest {
  public:
   AnswersTest() { next_pack[20] = 0x42; }

@@ -25,6 +25,12 @@ struct Notice {
 
 inline std::string bytes_of(const record::Record& r) { return std::string(r.begin(), r.end()); }
 
+// A programming command pressed at kPress: its packet goes out 500 ms later, its verdict 3000 ms
+// after that.
+constexpr std::int64_t kPress = 1000;
+constexpr std::int64_t kWrite = kPress + 500;
+constexpr std::int64_t kVerdict = kWrite + 3000;
+
 class LinkTest : public ::testing::Test {
  public:
   explicit LinkTest(std::string model = "QX", int unit_port = 1)

@@ -13,10 +13,6 @@ namespace {
 using sim::Answer;
 using sim::Phase;
 
-constexpr std::int64_t kPress = 1000;
-constexpr std::int64_t kWrite = kPress + 500;
-constexpr std::int64_t kVerdict = kWrite + 3000;
-
 class ProgrammingTest : public LinkTest {
  public:
   explicit ProgrammingTest(std::string model = "QX", int unit_port = 1) : LinkTest(std::move(model), unit_port) {
