@@ -3,18 +3,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "form/file_calls.h"
 #include "form/save_way.h"
 
 namespace vlt {
@@ -24,18 +25,19 @@ namespace fs = std::filesystem;
 
 class Fd {
  public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
+  explicit Fd(FileCalls& calls, int fd = -1) : calls_(calls), fd_(fd) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   ~Fd() { reset(); }
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
   void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) calls_.close(fd_);
     fd_ = fd;
   }
 
  private:
+  FileCalls& calls_;
   int fd_;
 };
 
@@ -66,47 +68,15 @@ std::string not_a_file(mode_t mode, bool writing) {
 
 FileWrite failed(int err) { return {false, reason_of(err != 0 ? err : EIO)}; }
 
-struct Fault {
-  std::optional<std::size_t> after;
-  std::function<void(int)> seen;
-};
-Fault& fault() {
-  static Fault f;
-  return f;
-}
-
-std::function<int(std::string_view)>& call_fault() {
-  static std::function<int(std::string_view)> f;
-  return f;
-}
-
-// The call, unless a test makes it fail.
-int faulted(std::string_view call) {
-  const int err = call_fault() ? call_fault()(call) : 0;
-  if (err != 0) errno = err;
-  return err != 0 ? -1 : 0;
-}
-
-int lock_file(int fd, int operation) {
-  return faulted("flock") != 0 ? -1 : ::flock(fd, operation);
-}
-
-// All of `bytes` from the start of the file; 0 or the error. Only the new bytes of a write meet
-// the fault of the tests, never the old ones put back.
-int write_all(int fd, std::string_view bytes, bool new_bytes) {
-  std::size_t limit = bytes.size();
-  const bool cut = new_bytes && fault().after && *fault().after < bytes.size();
-  if (cut) limit = *fault().after;
+// All of `bytes` from the start of the file; 0 or the error.
+int write_all(FileCalls& c, int fd, std::string_view bytes) {
   std::size_t done = 0;
-  while (done < limit) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, limit - done, static_cast<off_t>(done));
+  while (done < bytes.size()) {
+    const ssize_t n =
+        c.pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : EIO;
     done += static_cast<std::size_t>(n);
-  }
-  if (cut) {
-    if (fault().seen) fault().seen(fd);
-    return ENOSPC;
   }
   return 0;
 }
@@ -147,40 +117,41 @@ bool same_file(const struct stat& a, const struct stat& b) {
 // nobody holds was left by a save that was cut short. Where the folder takes no locks, none can be
 // told from one being written, and all stay. A file left by a save of a write-only file can only
 // be opened for writing.
-void remove_stale_temporaries(const fs::path& folder) {
+void remove_stale_temporaries(FileCalls& c, const fs::path& folder) {
   std::error_code ec;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
     const fs::path p = it->path();
     if (!is_temporary_name(p.filename().string())) continue;
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    Fd fd(::open(p.c_str(), O_RDONLY | kFlags));
-    if (!fd) fd.reset(::open(p.c_str(), O_WRONLY | kFlags));
+    Fd fd(c, c.open(p.c_str(), O_RDONLY | kFlags, 0));
+    if (!fd) fd.reset(c.open(p.c_str(), O_WRONLY | kFlags, 0));
     struct stat held{}, named{};
-    if (!fd || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
-    if (lock_file(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
-    if (::lstat(p.c_str(), &named) == 0 && same_file(held, named)) ::unlink(p.c_str());
+    if (!fd || c.fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    if (c.flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (c.lstat(p.c_str(), &named) == 0 && same_file(held, named)) c.unlink(p.c_str());
   }
 }
 
 // 0, or why the folder's entries may not be on the disk yet. A folder this process may not open,
 // or a file system that cannot flush one, is no failure of the disk.
-int sync_folder(const fs::path& folder) {
-  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+int sync_folder(FileCalls& c, const fs::path& folder) {
+  Fd fd(c, c.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (!fd) return 0;
-  if (faulted("fsync folder") != 0 || ::fsync(fd.get()) != 0) {
-    return errno == EINVAL || errno == EROFS ? 0 : errno;
-  }
+  if (c.fsync(fd.get()) != 0) return errno == EINVAL || errno == EROFS ? 0 : errno;
   return 0;
 }
 
 // The file a write to `path` must replace: the end of a chain of symbolic links.
-fs::path real_target(const fs::path& path) {
+fs::path real_target(FileCalls& c, const fs::path& path) {
   fs::path p = path;
-  std::error_code ec;
-  for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
-    const fs::path next = fs::read_symlink(p, ec);
-    if (ec) break;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st{};
+    if (c.lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char buf[4096];
+    const ssize_t n = c.readlink(p.c_str(), buf, sizeof buf);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) break;
+    const fs::path next(std::string(buf, static_cast<std::size_t>(n)));
     p = next.is_absolute() ? next : p.parent_path() / next;
   }
   return p;
@@ -190,11 +161,11 @@ fs::path real_target(const fs::path& path) {
 constexpr off_t kInPlaceLimit = off_t{64} << 20;
 
 // The file itself is rewritten: its name, links, owner and mode stay as they are.
-FileWrite write_in_place(const fs::path& target, std::string_view bytes) {
-  Fd fd(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+FileWrite write_in_place(FileCalls& c, const fs::path& target, std::string_view bytes) {
+  Fd fd(c, c.open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   if (!fd) return failed(errno);
   struct stat st{};
-  if (::fstat(fd.get(), &st) != 0) return failed(errno);
+  if (c.fstat(fd.get(), &st) != 0) return failed(errno);
   if (!S_ISREG(st.st_mode)) return {false, not_a_file(st.st_mode, true)};
   if (st.st_size > kInPlaceLimit) return failed(EFBIG);
 
@@ -202,7 +173,7 @@ FileWrite write_in_place(const fs::path& target, std::string_view bytes) {
   std::size_t got = 0;
   while (got < old.size()) {
     const ssize_t n =
-        ::pread(fd.get(), old.data() + got, old.size() - got, static_cast<off_t>(got));
+        c.pread(fd.get(), old.data() + got, old.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failed(errno);  // nothing is written without the old bytes to put back
     if (n == 0) break;
@@ -210,34 +181,34 @@ FileWrite write_in_place(const fs::path& target, std::string_view bytes) {
   }
   old.resize(got);
 
-  int err = write_all(fd.get(), bytes, true);
-  if (err == 0 && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) err = errno;
+  int err = write_all(c, fd.get(), bytes);
+  if (err == 0 && c.ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) err = errno;
   // A write by a user who may not keep set-id bits clears them; the file's owner sets them again.
   struct stat now{};
-  if (err == 0 && ::fstat(fd.get(), &now) == 0 && (now.st_mode & 07777) != (st.st_mode & 07777)) {
-    ::fchmod(fd.get(), st.st_mode & 07777);
+  if (err == 0 && c.fstat(fd.get(), &now) == 0 && (now.st_mode & 07777) != (st.st_mode & 07777)) {
+    c.fchmod(fd.get(), st.st_mode & 07777);
   }
-  if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+  if (err == 0 && c.fsync(fd.get()) != 0) err = errno;
   if (err == 0) return {true, {}};
 
-  const bool back = write_all(fd.get(), old, false) == 0 &&
-                    ::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0 &&
-                    ::fsync(fd.get()) == 0;
+  const bool back = write_all(c, fd.get(), old) == 0 &&
+                    c.ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0 &&
+                    c.fsync(fd.get()) == 0;
   return {false, reason_of(err) + (back ? "; rimesso il contenuto precedente"
                                         : "; il file pu\xF2 essere rimasto danneggiato")};
 }
 
 // Why the user may not write the file, or 0. Root passes every check of the file's mode, but a
 // file nobody may write was made read-only on purpose, so for root the mode alone counts.
-int write_refusal(const fs::path& file, const struct stat& st) {
-  if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+int write_refusal(FileCalls& c, const fs::path& file, const struct stat& st) {
+  if (c.access_write(file.c_str()) != 0) return errno;
   if (::geteuid() == 0 && (st.st_mode & 0222) == 0) return EACCES;
   return 0;
 }
 
-int lock_waiting(int fd) {
+int lock_waiting(FileCalls& c, int fd) {
   for (;;) {
-    if (lock_file(fd, LOCK_EX) == 0) return 0;
+    if (c.flock(fd, LOCK_EX) == 0) return 0;
     if (errno != EINTR) return errno;
   }
 }
@@ -245,7 +216,7 @@ int lock_waiting(int fd) {
 // A temporary file beside the target, removed again unless it took the target's name.
 class Temporary {
  public:
-  Temporary() = default;
+  explicit Temporary(FileCalls& c) : c_(c), fd_(c) {}
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
   ~Temporary() { discard(); }
@@ -254,7 +225,7 @@ class Temporary {
   bool make(const fs::path& target, mode_t mode, bool& locks) {
     for (int attempt = 0; attempt < 16; ++attempt) {
       path_ = temporary_beside(target);
-      fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+      fd_.reset(c_.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
       if (!fd_) {
         err_ = errno;
         if (err_ == EEXIST) continue;
@@ -262,11 +233,11 @@ class Temporary {
       }
       // Held until the rename, so no other save takes this file for a stale one. Without locks
       // no other save removes it either.
-      locks = lock_waiting(fd_.get()) == 0;
+      locks = lock_waiting(c_, fd_.get()) == 0;
       if (!locks) return true;
       // One that took it just before the lock has removed it; the name is no longer this file's.
       struct stat held{}, named{};
-      if (::fstat(fd_.get(), &held) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+      if (c_.fstat(fd_.get(), &held) == 0 && c_.lstat(path_.c_str(), &named) == 0 &&
           same_file(held, named)) {
         return true;
       }
@@ -279,24 +250,25 @@ class Temporary {
   int error() const { return err_; }
   const fs::path& path() const { return path_; }
   void discard() {
-    if (fd_) ::unlink(path_.c_str());
+    if (fd_) c_.unlink(path_.c_str());
     fd_.reset();
   }
   // It has the target's name now.
   void renamed() { fd_.reset(); }
 
  private:
+  FileCalls& c_;
   fs::path path_;
   Fd fd_;
   int err_ = 0;
 };
 
 // The temporary file of a replacement gets the old file's owner and group.
-bool give_owner(int fd, const struct stat& old) {
+bool give_owner(FileCalls& c, int fd, const struct stat& old) {
   struct stat now{};
-  if (::fstat(fd, &now) != 0) return false;
+  if (c.fstat(fd, &now) != 0) return false;
   return (now.st_uid == old.st_uid && now.st_gid == old.st_gid) ||
-         ::fchown(fd, old.st_uid, old.st_gid) == 0;
+         c.fchown(fd, old.st_uid, old.st_gid) == 0;
 }
 
 // What a list or get call of the extended attributes gives, asked again while it grows.
@@ -334,45 +306,45 @@ std::optional<std::vector<std::string>> attribute_names(std::optional<std::strin
 // The ACL and extended attributes of `from` onto the open temporary file `to`, and none besides
 // (a new file may take an ACL from its folder that the old one did not have). False when one of
 // them could not be read or set.
-bool copy_attributes(const fs::path& from, int to) {
+bool copy_attributes(FileCalls& c, const fs::path& from, int to) {
   const char* source = from.c_str();
   const auto wanted = attribute_names(attribute_bytes(
-      [source](char* buf, std::size_t size) { return ::listxattr(source, buf, size); }));
+      [&c, source](char* buf, std::size_t size) { return c.listxattr(source, buf, size); }));
   const auto present = attribute_names(attribute_bytes(
-      [to](char* buf, std::size_t size) { return ::flistxattr(to, buf, size); }));
+      [&c, to](char* buf, std::size_t size) { return c.flistxattr(to, buf, size); }));
   if (!wanted || !present) return false;
   for (const std::string& name : *present) {
     if (std::find(wanted->begin(), wanted->end(), name) == wanted->end() &&
-        ::fremovexattr(to, name.c_str()) != 0) {
+        c.fremovexattr(to, name.c_str()) != 0) {
       return false;
     }
   }
   for (const std::string& name : *wanted) {
     const char* n = name.c_str();
     const auto value = attribute_bytes(
-        [source, n](char* buf, std::size_t size) { return ::getxattr(source, n, buf, size); });
+        [&c, source, n](char* buf, std::size_t size) { return c.getxattr(source, n, buf, size); });
     if (!value) return false;
     // An attribute the system already gave it alike (a security label) is not set again.
     const auto has = attribute_bytes(
-        [to, n](char* buf, std::size_t size) { return ::fgetxattr(to, n, buf, size); });
+        [&c, to, n](char* buf, std::size_t size) { return c.fgetxattr(to, n, buf, size); });
     if (has == value) continue;
-    if (::fsetxattr(to, n, value->data(), value->size(), 0) != 0) return false;
+    if (c.fsetxattr(to, n, value->data(), value->size(), 0) != 0) return false;
   }
   return true;
 }
 
 // The bytes go to the temporary file, which then takes the target's name.
-FileWrite write_by_rename(Temporary& tmp, const fs::path& target, const struct stat* old,
-                          std::string_view bytes) {
-  int err = write_all(tmp.fd(), bytes, true);
+FileWrite write_by_rename(FileCalls& c, Temporary& tmp, const fs::path& target,
+                          const struct stat* old, std::string_view bytes) {
+  int err = write_all(c, tmp.fd(), bytes);
   // After the bytes, since a write by a user who may not keep set-id bits clears them.
-  if (err == 0 && old && ::fchmod(tmp.fd(), old->st_mode & 07777) != 0) err = errno;
+  if (err == 0 && old && c.fchmod(tmp.fd(), old->st_mode & 07777) != 0) err = errno;
   // On the disk before it takes the old file's name, so a power cut leaves one of them whole.
-  if (err == 0 && ::fsync(tmp.fd()) != 0) err = errno;
-  if (err == 0 && ::rename(tmp.path().c_str(), target.c_str()) != 0) err = errno;
+  if (err == 0 && c.fsync(tmp.fd()) != 0) err = errno;
+  if (err == 0 && c.rename(tmp.path().c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) return failed(err);
   tmp.renamed();
-  if (const int e = sync_folder(folder_of(target)); e != 0) {
+  if (const int e = sync_folder(c, folder_of(target)); e != 0) {
     return {false,
             reason_of(e) + "; il file nuovo potrebbe andare perso con un'interruzione di corrente"};
   }
@@ -381,7 +353,7 @@ FileWrite write_by_rename(Temporary& tmp, const fs::path& target, const struct s
 
 }  // namespace
 
-FileRead read_file(const std::string& path, std::uintmax_t max_read) {
+FileRead read_file(const std::string& path, std::uintmax_t max_read, FileCalls& c) {
   FileRead out;
   auto unreadable = [&out](std::string why, bool not_a_file_kind = false) {
     out.state = FileRead::State::unreadable;
@@ -390,23 +362,23 @@ FileRead read_file(const std::string& path, std::uintmax_t max_read) {
     return out;
   };
   struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) {
+  if (c.stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return out;
     return unreadable(reason_of(errno, false));
   }
   // A FIFO or a device is never opened: opening one may wait for a writer, or act on a device.
   if (!S_ISREG(st.st_mode)) return unreadable(not_a_file(st.st_mode, false), true);
   // O_NONBLOCK still returns at once should the path have become a FIFO since.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  Fd fd(c, c.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   if (!fd) return unreadable(reason_of(errno, false));
-  if (::fstat(fd.get(), &st) != 0) return unreadable(reason_of(errno, false));
+  if (c.fstat(fd.get(), &st) != 0) return unreadable(reason_of(errno, false));
   if (!S_ISREG(st.st_mode)) return unreadable(not_a_file(st.st_mode, false), true);
 
   std::string bytes;
   char chunk[1 << 16];
   while (bytes.size() < max_read) {
     const std::uintmax_t want = std::min<std::uintmax_t>(sizeof chunk, max_read - bytes.size());
-    const ssize_t n = ::read(fd.get(), chunk, static_cast<std::size_t>(want));
+    const ssize_t n = c.read(fd.get(), chunk, static_cast<std::size_t>(want));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return unreadable(reason_of(errno, false));
     if (n == 0) break;
@@ -417,48 +389,41 @@ FileRead read_file(const std::string& path, std::uintmax_t max_read) {
   return out;
 }
 
-FileWrite replace_file(const std::string& path, std::string_view bytes) {
-  const fs::path target = real_target(path);
+FileWrite replace_file(const std::string& path, std::string_view bytes, FileCalls& c) {
+  const fs::path target = real_target(c, path);
   SaveFound found;
   struct stat old{};
-  if (::stat(target.c_str(), &old) == 0) {
+  if (c.stat(target.c_str(), &old) == 0) {
     found.kind = S_ISREG(old.st_mode) ? SaveFound::Kind::file : SaveFound::Kind::other;
   } else if (errno != ENOENT) {
     return failed(errno);
   }
   const bool exists = found.kind == SaveFound::Kind::file;
-  if (found.kind != SaveFound::Kind::other) remove_stale_temporaries(folder_of(target));
+  if (found.kind != SaveFound::Kind::other) remove_stale_temporaries(c, folder_of(target));
 
   int refusal = 0;
   if (exists) {
     found.more_links = old.st_nlink > 1;
-    refusal = write_refusal(target, old);
+    refusal = write_refusal(c, target, old);
     found.may_write = refusal == 0;
   }
   // A temporary file is made only where it can still change the way.
-  Temporary tmp;
+  Temporary tmp(c);
   if (found.kind == SaveFound::Kind::missing || (found.may_write && !found.more_links)) {
     // Never wider than the file it replaces, from the first moment.
     found.temporary = tmp.make(target, exists ? (old.st_mode & 0777) : 0666, found.locks);
     if (!found.temporary) refusal = tmp.error();
-    found.owner_kept = found.temporary && (!exists || give_owner(tmp.fd(), old));
-    found.attributes_kept = found.owner_kept && (!exists || copy_attributes(target, tmp.fd()));
+    found.owner_kept = found.temporary && (!exists || give_owner(c, tmp.fd(), old));
+    found.attributes_kept =
+        found.owner_kept && (!exists || copy_attributes(c, target, tmp.fd()));
   }
   switch (save_way(found)) {
-    case SaveWay::rename: return write_by_rename(tmp, target, exists ? &old : nullptr, bytes);
-    case SaveWay::in_place: tmp.discard(); return write_in_place(target, bytes);
+    case SaveWay::rename: return write_by_rename(c, tmp, target, exists ? &old : nullptr, bytes);
+    case SaveWay::in_place: tmp.discard(); return write_in_place(c, target, bytes);
     case SaveWay::refuse: break;
   }
   return found.kind == SaveFound::Kind::other ? FileWrite{false, not_a_file(old.st_mode, true)}
                                               : failed(refusal);
-}
-
-void fail_writes_for_tests(std::optional<std::size_t> after, std::function<void(int fd)> seen) {
-  fault() = {after, std::move(seen)};
-}
-
-void fail_calls_for_tests(std::function<int(std::string_view call)> fault) {
-  call_fault() = std::move(fault);
 }
 
 std::string path_for_notice(const std::string& path) {

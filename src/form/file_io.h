@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "form/file_calls.h"
 
 namespace vlt {
 
@@ -27,7 +27,8 @@ struct FileRead {
 // The first `max_read` bytes of the file at `path` (a symbolic link is followed). Only a regular
 // file is opened, and never in a way that can wait: a folder, a FIFO or a device is unreadable
 // without being opened, and so is a file this process may not read.
-FileRead read_file(const std::string& path, std::uintmax_t max_read);
+FileRead read_file(const std::string& path, std::uintmax_t max_read,
+                   FileCalls& calls = system_file_calls());
 
 struct FileWrite {
   bool ok = false;
@@ -48,19 +49,9 @@ struct FileWrite {
 // place instead, its old bytes kept in memory and put back when the write fails. Temporary files
 // left in the folder by an earlier write that was cut short are removed first; in a folder that
 // takes no locks they cannot be told from a write still running, and stay. The choice of the way
-// is save_way() (form/save_way.h).
-FileWrite replace_file(const std::string& path, std::string_view bytes);
-
-// For tests: from now on the new bytes of every write stop, as on a full disk, once `after` of
-// them are in the file; `seen` is then shown the file being written, before it is closed.
-// nullopt ends it.
-void fail_writes_for_tests(std::optional<std::size_t> after,
-                           std::function<void(int fd)> seen = {});
-
-// For tests: `fault` is asked before each lock of a file ("flock") and each flush of a folder
-// ("fsync folder"); an error number it gives makes that call fail with it, 0 lets it run. An
-// empty function ends it.
-void fail_calls_for_tests(std::function<int(std::string_view call)> fault);
+// is save_way() (form/save_way.h). Every system call goes through `calls`.
+FileWrite replace_file(const std::string& path, std::string_view bytes,
+                       FileCalls& calls = system_file_calls());
 
 // A path as a notice shows it: Latin-1, one byte per character like every text of the program; a
 // character Latin-1 lacks shows as '?'.

@@ -10,8 +10,9 @@ bool centrale_valida(int c) { return c >= 0 && c < NUM_CENTRALI; }
 
 Directory::Directory(ComboBox& centrale, ComboBox& perif, Prompt prompt, Notify my_message,
                      PercorsiDirectory percorsi)
-    : selettori(centrale, perif, std::move(percorsi.file_data)),
-      password(std::move(prompt), my_message, std::move(percorsi.file_password)),
+    : selettori(centrale, perif, std::move(percorsi.file_data), *percorsi.file_calls),
+      password(std::move(prompt), my_message, std::move(percorsi.file_password),
+               *percorsi.file_calls),
       centrale_(centrale),
       perif_(perif),
       my_message_(std::move(my_message)),
@@ -31,7 +32,8 @@ Form_dati& Directory::editor() {
       centrale_.clear();
     };
     editor_ = std::make_unique<Form_dati>(
-        file_data_editor_ ? file_data_editor_() : percorso_data_net(), svuota, my_message_);
+        file_data_editor_ ? file_data_editor_() : percorso_data_net(), svuota, my_message_,
+        *selettori.file_calls);
     if (on_editor_created) on_editor_created(*editor_);
   }
   return *editor_;

@@ -22,6 +22,8 @@ struct PercorsiDirectory {
   std::string file_password = FILE_PASSWORD;
   // The editor's data.net, taken when the editor is created.
   std::function<std::string()> file_data_editor = percorso_data_net;
+  // The system calls of every read and write of these files.
+  FileCalls* file_calls = &system_file_calls();
 };
 
 class Directory : public record::NetworkCodes {

@@ -26,10 +26,11 @@ std::string codice_da_casella(std::string_view text) {
 }
 
 Form_dati::Form_dati(std::string file_data_path, std::function<void()> svuota,
-                     Notify notify)
+                     Notify notify, FileCalls& calls)
     : file_data(std::move(file_data_path)),
       svuota_selettori(std::move(svuota)),
-      my_message(std::move(notify)) {
+      my_message(std::move(notify)),
+      file_calls(&calls) {
   Opt_c[0].value = true;
   load_data();
   actual_c = 0;
@@ -42,7 +43,7 @@ Form_dati::Form_dati(std::string file_data_path, std::function<void()> svuota,
 }
 
 bool Form_dati::load_data() {
-  const LetturaDataNet lettura = leggi_data_net(file_data, tabella);
+  const LetturaDataNet lettura = leggi_data_net(file_data, tabella, *file_calls);
   non_letta_ = lettura.illeggibile();
   visti_ = lettura.byte;
   if (non_letta_ && my_message) my_message(nota_file_illeggibile(file_data, lettura.motivo));
@@ -107,7 +108,7 @@ void Form_dati::nota_salvataggio(const std::string& motivo) const {
 bool Form_dati::save_data() {
   // Writing over a table that could not be read would lose it, so the file is read first.
   TabellaCodiciRete nel_file;
-  const LetturaDataNet ora = leggi_data_net(file_data, nel_file);
+  const LetturaDataNet ora = leggi_data_net(file_data, nel_file, *file_calls);
   if (ora.illeggibile()) {
     nota_salvataggio("impossibile leggere il file (" + ora.motivo + ")");
     return false;
@@ -119,13 +120,13 @@ bool Form_dati::save_data() {
     return false;
   }
   std::string nuovi = formato_data_net(tabella);
-  const FileWrite esito = replace_file(file_data, nuovi);
+  const FileWrite esito = replace_file(file_data, nuovi, *file_calls);
   if (!esito.ok) {
     nota_salvataggio(esito.reason);
     // A save can fail after the new bytes took the name (the folder not flushed): they are
     // then the ones the next "OK" may write over.
     TabellaCodiciRete scartata;
-    if (leggi_data_net(file_data, scartata).byte == nuovi) visti_ = std::move(nuovi);
+    if (leggi_data_net(file_data, scartata, *file_calls).byte == nuovi) visti_ = std::move(nuovi);
     return false;
   }
   visti_ = std::move(nuovi);

@@ -24,7 +24,8 @@ struct Form_dati {
   // `svuota_selettori` empties the main window's two selectors (peripheral first) after "OK";
   // `my_message` shows the notices of "OK".
   explicit Form_dati(std::string file_data_path = percorso_data_net(),
-                     std::function<void()> svuota_selettori = {}, Notify my_message = {});
+                     std::function<void()> svuota_selettori = {}, Notify my_message = {},
+                     FileCalls& file_calls = system_file_calls());
 
   Form_dati(const Form_dati&) = delete;
   Form_dati& operator=(const Form_dati&) = delete;
@@ -48,6 +49,7 @@ struct Form_dati {
 
   std::function<void()> svuota_selettori;
   Notify my_message;
+  FileCalls* file_calls;  // every read and write of data.net
 
   // Reads data.net; when it is read, the central boxes show it too. True when read. A file that
   // is there but cannot be read gives a notice.

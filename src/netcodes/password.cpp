@@ -50,8 +50,11 @@ std::string riga_password(std::string_view scrambled) {
   return line;
 }
 
-GestionePassword::GestionePassword(Prompt p, Notify notify, std::string file)
-    : file_password(std::move(file)), prompt(std::move(p)), my_message(std::move(notify)) {}
+GestionePassword::GestionePassword(Prompt p, Notify notify, std::string file, FileCalls& calls)
+    : file_password(std::move(file)),
+      prompt(std::move(p)),
+      my_message(std::move(notify)),
+      file_calls(&calls) {}
 
 std::string GestionePassword::chiedi(const std::string& message) const {
   return prompt ? prompt(message) : std::string();
@@ -62,7 +65,7 @@ void GestionePassword::nota(const std::string& text) const {
 }
 
 bool GestionePassword::leggi_file() {
-  FileRead file = read_file(file_password, kLetturaMassima);
+  FileRead file = read_file(file_password, kLetturaMassima, *file_calls);
   Password.clear();
   motivo_chiusura_.clear();
   if (file.unreadable()) {
@@ -107,7 +110,7 @@ void GestionePassword::Cmd_change_pw_Click() {
     nota(kPasswordNonValida);
     return;
   }
-  const FileWrite esito = replace_file(file_password, riga_password(*scrambled));
+  const FileWrite esito = replace_file(file_password, riga_password(*scrambled), *file_calls);
   if (!esito.ok) {
     nota("Salvataggio di " + path_for_notice(file_password) + " non avvenuto: " +
          esito.reason + ". Password invariata");

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/file_calls.h"
 #include "form/serial_port.h"
 
 namespace vlt::netcodes {
@@ -39,7 +40,8 @@ std::string riga_password(std::string_view scrambled);
 class GestionePassword {
  public:
   explicit GestionePassword(Prompt prompt = {}, Notify my_message = {},
-                            std::string file_password = FILE_PASSWORD);
+                            std::string file_password = FILE_PASSWORD,
+                            FileCalls& file_calls = system_file_calls());
 
   // Start-up: Password from the file; false when none was read. A missing or empty file leaves
   // Password empty and invites the user to set one. A file that is there but cannot be read
@@ -59,6 +61,7 @@ class GestionePassword {
   std::string file_password;
   Prompt prompt;
   Notify my_message;
+  FileCalls* file_calls;  // every read and write of the password file
 
  private:
   std::string chiedi(const std::string& message) const;

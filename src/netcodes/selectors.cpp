@@ -7,8 +7,9 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 }  // namespace
 
-Selettori::Selettori(ComboBox& centrale, ComboBox& perif, std::string file_data_path)
-    : file_data(std::move(file_data_path)), centrale_(centrale), perif_(perif) {
+Selettori::Selettori(ComboBox& centrale, ComboBox& perif, std::string file_data_path,
+                     FileCalls& calls)
+    : file_data(std::move(file_data_path)), file_calls(&calls), centrale_(centrale), perif_(perif) {
   auto on_centrale = [this] { Cmb_cod_rete_centrale_evento(); };
   auto on_perif = [this] { Cmb_cod_rete_perif_evento(); };
   centrale_.on_click = on_centrale;
@@ -34,7 +35,7 @@ LetturaDataNet Selettori::avvio() {
   return lettura;
 }
 
-LetturaDataNet Selettori::load_data() { return leggi_data_net(file_data, tabella); }
+LetturaDataNet Selettori::load_data() { return leggi_data_net(file_data, tabella, *file_calls); }
 
 void Selettori::aggiungi_centrali() {
   for (const voce_rete& v : tabella.codici_centrali) centrale_.add_item(v.nome);

@@ -15,12 +15,14 @@ class Selettori {
   // Installs the Click, Change and GotFocus steps on the two selectors, which must outlive this
   // object (the destructor removes the steps again).
   Selettori(ComboBox& Cmb_cod_rete_centrale, ComboBox& Cmb_cod_rete_perif,
-            std::string file_data_path = percorso_data_net());
+            std::string file_data_path = percorso_data_net(),
+            FileCalls& file_calls = system_file_calls());
   ~Selettori();
   Selettori(const Selettori&) = delete;
   Selettori& operator=(const Selettori&) = delete;
 
   std::string file_data;
+  FileCalls* file_calls;
   TabellaCodiciRete tabella;
   int actual_c = 0;
 

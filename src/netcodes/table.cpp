@@ -107,8 +107,9 @@ std::optional<TabellaCodiciRete> leggi_tabella(std::string_view bytes) {
   return t;
 }
 
-LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabella) {
-  FileRead file = read_file(path, kLetturaMassima);
+LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabella,
+                              FileCalls& calls) {
+  FileRead file = read_file(path, kLetturaMassima, calls);
   if (file.unreadable()) return {LetturaDataNet::Esito::illeggibile, std::move(file.reason), {}};
   std::optional<TabellaCodiciRete> t;
   LetturaDataNet out;

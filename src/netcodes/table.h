@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "form/file_calls.h"
+
 namespace vlt::netcodes {
 
 inline constexpr int NUM_CENTRALI = 15;
@@ -70,7 +72,8 @@ struct LetturaDataNet {
 };
 
 // The file at `path` read into `tabella`. Unless it was read, `tabella` stays exactly as it was.
-LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabella);
+LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabella,
+                              FileCalls& calls = system_file_calls());
 
 // The notice for a file of the directory that is there but cannot be read.
 std::string nota_file_illeggibile(const std::string& path, const std::string& motivo);

@@ -65,8 +65,8 @@ CnfRead parse_cnf(std::string_view bytes) {
   return parse_cnf(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-CnfRead read_cnf(const std::string& path) {
-  const FileRead file = read_file(path, kReadLimit);
+CnfRead read_cnf(const std::string& path, FileCalls& calls) {
+  const FileRead file = read_file(path, kReadLimit, calls);
   if (file.read()) return parse_cnf(std::string_view(file.bytes));
   CnfRead out;
   if (!file.unreadable()) {
@@ -88,8 +88,9 @@ std::string cnf_text(std::span<const std::uint8_t, kRecordSize> record) {
   return text;
 }
 
-std::string write_cnf(const std::string& path, std::span<const std::uint8_t, kRecordSize> record) {
-  const FileWrite written = replace_file(path, cnf_text(record));
+std::string write_cnf(const std::string& path, std::span<const std::uint8_t, kRecordSize> record,
+                      FileCalls& calls) {
+  const FileWrite written = replace_file(path, cnf_text(record), calls);
   return written.ok ? std::string() : "Salvataggio non riuscito: " + written.reason + ".";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/file_calls.h"
 #include "record/layout.h"
 
 namespace vlt::record {
@@ -27,14 +28,15 @@ CnfRead parse_cnf(std::span<const std::uint8_t> bytes);
 CnfRead parse_cnf(std::string_view bytes);
 
 // Reads a file with parse_cnf; only its beginning is read, so a huge file costs nothing.
-CnfRead read_cnf(const std::string& path);
+CnfRead read_cnf(const std::string& path, FileCalls& calls = system_file_calls());
 
 // The text of a record: its 57 bytes in decimal, one line each, CR LF after every line.
 std::string cnf_text(std::span<const std::uint8_t, kRecordSize> record);
 
 // Writes the record to `path` through a temporary file in the same folder renamed over it, so a
 // failure leaves any existing file whole. Empty on success, else why it failed (Italian).
-std::string write_cnf(const std::string& path, std::span<const std::uint8_t, kRecordSize> record);
+std::string write_cnf(const std::string& path, std::span<const std::uint8_t, kRecordSize> record,
+                      FileCalls& calls = system_file_calls());
 
 // The name a save writes: kept when it ends exactly in ".cnf" or ".CNF", else ".cnf" appended.
 std::string cnf_save_name(std::string_view chosen);

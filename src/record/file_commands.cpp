@@ -11,8 +11,13 @@
 namespace vlt::record {
 
 FileCommands::FileCommands(ConfigControls& cfg, NetworkCodes& net, FileDialogs& dialogs,
-                           FileCommandHost& host, Notify my_message)
-    : cfg_(cfg), net_(net), dialogs_(dialogs), host_(host), my_message_(std::move(my_message)) {}
+                           FileCommandHost& host, Notify my_message, FileCalls& file_calls)
+    : cfg_(cfg),
+      net_(net),
+      dialogs_(dialogs),
+      host_(host),
+      my_message_(std::move(my_message)),
+      file_calls_(file_calls) {}
 
 namespace {
 
@@ -29,7 +34,7 @@ bool FileCommands::Cmd_open_report_Click() {
   bool opened = false;
   try {
     if (const std::optional<std::string> path = dialogs_.show_open(kCnfFilter, kCnfFilterIndex)) {
-      const CnfRead read = read_cnf(*path);
+      const CnfRead read = read_cnf(*path, file_calls_);
       if (read.ok()) {
         // dati_rec changes only once the whole file has been read.
         cfg_.dati_rec.assign(read.record.begin(), read.record.end());
@@ -56,7 +61,7 @@ bool FileCommands::Cmd_salva_report_Click() {
       create_pack(cfg_, net_, my_message_);
       if (cfg_.errore_pack == 0 && cfg_.last_good_pack.size() == kRecordSize) {
         const std::string error = write_cnf(
-            cnf_save_name(*path), std::span<const std::uint8_t, kRecordSize>(cfg_.last_good_pack));
+            cnf_save_name(*path), std::span<const std::uint8_t, kRecordSize>(cfg_.last_good_pack), file_calls_);
         if (error.empty()) saved = true;
         else notify(my_message_, error);
       }

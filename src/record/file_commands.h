@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/file_calls.h"
 #include "form/serial_port.h"
 #include "record/config.h"
 #include "record/network_codes.h"
@@ -37,7 +38,7 @@ class FileCommandHost {
 class FileCommands {
  public:
   FileCommands(ConfigControls& cfg, NetworkCodes& net, FileDialogs& dialogs, FileCommandHost& host,
-               Notify my_message);
+               Notify my_message, FileCalls& file_calls = system_file_calls());
 
   // Cmd_open_report: ends the link, fills the protocol list with the "Q/QV" rows, asks for a file
   // and decodes it. True when a file was decoded. A cancel is silent; a file that cannot be read
@@ -56,6 +57,7 @@ class FileCommands {
   FileDialogs& dialogs_;
   FileCommandHost& host_;
   Notify my_message_;
+  FileCalls& file_calls_;
 };
 
 }  // namespace vlt::record

@@ -16,6 +16,7 @@
 
 #include "../file_states.h"
 #include "../temp_folder.h"
+#include "test_support/faulty_file_calls.h"
 
 namespace vlt {
 namespace {
@@ -200,14 +201,14 @@ TEST_F(Folder, EveryWriteCutShortLeavesTheOldFileWholeAndNothingWider) {
       SCOPED_TRACE(n);
       unsigned widest = 0;
       bool owner_kept = true;
-      fail_writes_for_tests(n, [&](int fd) {
+      test_support::FaultyFileCalls calls;
+      calls.fill_disk_after(n, [&](int fd) {
         struct stat st{};
         ASSERT_EQ(::fstat(fd, &st), 0);
         widest |= st.st_mode & 0777;
         owner_kept = owner_kept && st.st_uid == before.uid && st.st_gid == before.gid;
       });
-      const FileWrite w = replace_file(path, fresh);
-      fail_writes_for_tests(std::nullopt);
+      const FileWrite w = replace_file(path, fresh, calls);
       EXPECT_FALSE(w.ok);
       EXPECT_EQ(w.reason,
                 in_place ? "disco pieno; rimesso il contenuto precedente" : "disco pieno");

@@ -19,6 +19,7 @@
 #include "../file_states.h"
 #include "../netcodes/helpers.h"
 #include "form/file_io.h"
+#include "test_support/faulty_file_calls.h"
 
 namespace vlt {
 namespace {
@@ -27,12 +28,14 @@ namespace fs = std::filesystem;
 namespace st = file_states;
 using netcodes::testing::TempFolder;
 
-// The test's fault for the lock and folder-flush calls, ended at the end of the scope.
+// File calls that fail where `fault` says, by the call's name.
 struct CallFaults {
-  explicit CallFaults(std::function<int(std::string_view)> f) { fail_calls_for_tests(std::move(f)); }
-  ~CallFaults() { fail_calls_for_tests({}); }
-  CallFaults(const CallFaults&) = delete;
-  CallFaults& operator=(const CallFaults&) = delete;
+  explicit CallFaults(std::function<int(std::string_view)> f) {
+    calls.fault = [f = std::move(f)](const test_support::FaultyFileCalls::Call& c) {
+      return f(c.name);
+    };
+  }
+  test_support::FaultyFileCalls calls;
 };
 
 ino_t inode_of(const std::string& path) {
@@ -97,9 +100,13 @@ TEST(Saving, AFolderThatRefusesLocksIsSavedIntoWithoutThem) {
     CallFaults faults([refusal](std::string_view call) { return call == "flock" ? refusal : 0; });
     for (int save = 0; save < 3; ++save) {
       SCOPED_TRACE(save);
-      EXPECT_EQ(outcome(replace_file(dir.file("nuovo.cnf"), "cnf " + std::to_string(save))), "1|");
+      EXPECT_EQ(outcome(replace_file(dir.file("nuovo.cnf"), "cnf " + std::to_string(save),
+                                     faults.calls)),
+                "1|");
       const ino_t before = inode_of(dir.file("data.net"));
-      EXPECT_EQ(outcome(replace_file(dir.file("data.net"), "net " + std::to_string(save))), "1|");
+      EXPECT_EQ(outcome(replace_file(dir.file("data.net"), "net " + std::to_string(save),
+                                     faults.calls)),
+                "1|");
       EXPECT_NE(inode_of(dir.file("data.net")), before) << "still through a temporary file";
       EXPECT_EQ(st::temporaries(dir.path()), 1u);
     }
@@ -118,7 +125,7 @@ TEST(Saving, AnInterruptedLockIsTriedAgain) {
     return ++locks == 1 ? EINTR : 0;
   });
   const ino_t before = inode_of(dir.file("data.net"));
-  EXPECT_EQ(outcome(replace_file(dir.file("data.net"), "new")), "1|");
+  EXPECT_EQ(outcome(replace_file(dir.file("data.net"), "new", faults.calls)), "1|");
   EXPECT_EQ(locks, 2);
   EXPECT_NE(inode_of(dir.file("data.net")), before) << "through a temporary file";
   EXPECT_EQ(st::slurp(dir.file("data.net")), "new");
@@ -130,7 +137,7 @@ TEST(Saving, AFolderThatCannotBeFlushedIsReported) {
   TempFolder dir;
   st::put(dir.file("data.net"), "old");
   CallFaults faults([](std::string_view call) { return call == "fsync folder" ? EIO : 0; });
-  const FileWrite w = replace_file(dir.file("data.net"), "new");
+  const FileWrite w = replace_file(dir.file("data.net"), "new", faults.calls);
   EXPECT_FALSE(w.ok);
   EXPECT_EQ(w.reason,
             "errore del disco; il file nuovo potrebbe andare perso con un'interruzione di corrente");

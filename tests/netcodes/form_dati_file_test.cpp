@@ -11,6 +11,7 @@
 #include "form/file_io.h"
 #include "helpers.h"
 #include "netcodes/form_dati.h"
+#include "test_support/faulty_file_calls.h"
 
 namespace vlt::netcodes {
 namespace {
@@ -133,12 +134,13 @@ TEST(EditorOk, AfterASaveNotFlushedOkCanBeTriedAgain) {
   const std::string path = dir.file("data.net");
   write_bytes(path, formato_data_net(sample_table()));
   std::vector<std::string> notices;
-  Form_dati f(path, {}, [&notices](const std::string& m) { notices.push_back(m); });
+  test_support::FaultyFileCalls calls;
+  Form_dati f(path, {}, [&notices](const std::string& m) { notices.push_back(m); }, calls);
   f.show();
   f.Txt_c[0].text = "Nuova";
-  fail_calls_for_tests([](std::string_view call) { return call == "fsync folder" ? EIO : 0; });
+  calls.fault = [](const auto& call) { return call.name == "fsync folder" ? EIO : 0; };
   f.cmd_ok_Click();
-  fail_calls_for_tests({});
+  calls.fault = {};
   EXPECT_EQ(notices, std::vector<std::string>{
                          "Salvataggio di " + path +
                          " non avvenuto: errore del disco; il file nuovo potrebbe andare perso con "
