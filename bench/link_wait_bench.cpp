@@ -17,6 +17,7 @@
 
 #include "link/link.h"
 #include "qt/application.h"
+#include "test_support/qt/events.h"
 #include "qt/qt_clock.h"
 #include "qt/qt_serial_port.h"
 
@@ -122,7 +123,7 @@ struct Rig {
   }
   // Real time passes between the user's clicks; the event loop idles as the program's own does,
   // whatever pump the link's waits turn.
-  void run_for(int ms) { qt::run_for(ms, pump); }
+  void run_for(int ms) { test_support::run_for(ms, pump); }
   qt::QtClock clock;
   qt::QtEventPump blocking;
   BusyPump busy;

@@ -27,6 +27,7 @@
 
 #include "test_support/sim_peripheral.h"
 #include "qt/application.h"
+#include "test_support/qt/events.h"
 
 namespace {
 
@@ -98,14 +99,14 @@ int main(int argc, char** argv) {
     if (auto* ok = splash->findChild<QAbstractButton*>(QStringLiteral("Cmd_OK"))) ok->click();
   }
   click(app, "cmd_connessione");
-  if (!vlt::qt::run_events_until([&] { return app.form().w.stato == "connessa"; }, 10000)) {
+  if (!vlt::test_support::run_events_until([&] { return app.form().w.stato == "connessa"; }, 10000)) {
     std::fprintf(stderr, "port_soak: the link did not come up\n");
     return 1;
   }
   click(app, "Cmd_disconnessione");
-  vlt::qt::run_events_until([&] { return app.form().w.stato == "disconnessa"; }, 5000);
+  vlt::test_support::run_events_until([&] { return app.form().w.stato == "disconnessa"; }, 5000);
   streaming = true;
-  vlt::qt::run_events_until([] { return false; }, 1000);  // settle
+  vlt::test_support::run_events_until([] { return false; }, 1000);  // settle
   const Rss before = rss();
 
   // Each write goes out when the rate says it is due, so that the bytes arrive spread out as a
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
   QTimer sample;
   QObject::connect(&sample, &QTimer::timeout, [&] { peak_kb = std::max(peak_kb, rss().now_kb); });
   sample.start(1000);
-  vlt::qt::run_events_until([&] { return clock.elapsed() >= 1000LL * seconds; }, 1000 * seconds + 5000);
+  vlt::test_support::run_events_until([&] { return clock.elapsed() >= 1000LL * seconds; }, 1000 * seconds + 5000);
   feed.stop();
   peak_kb = std::max(peak_kb, rss().now_kb);
 

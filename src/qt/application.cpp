@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -59,27 +58,6 @@ Application::~Application() {
 void Application::start() {
   form_->Form_Load();
   face_->refresh();
-}
-
-bool run_events_until(const std::function<bool()>& done, int timeout_ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeout_ms) return false;
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
-
-void run_for(int ms, const EventPump& pump) {
-  bool done = false;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, [&done] { done = true; });
-  timer.start(ms);
-  while (!done && !pump.ending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 bool load_toolkit_translation(const QLocale& locale) {

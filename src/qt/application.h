@@ -81,13 +81,6 @@ class Application {
   std::unique_ptr<Face> face_;
 };
 
-// Runs the event loop as the program's own does, blocking while idle, until `done` holds or
-// `timeout_ms` have passed; false on the time-out. For tools and tests that drive the program.
-bool run_events_until(const std::function<bool()>& done, int timeout_ms);
-// Lets `ms` of real time pass as between a user's clicks, the event loop blocking while idle as
-// the program's own does; it returns sooner once `pump` reports that the program is ending.
-void run_for(int ms, const EventPump& pump);
-
 // Qt's own texts (the file dialogs, the prompts' standard buttons) in the language of `locale`,
 // from the toolkit's translations folder; false when it holds none for that language. The
 // program's own texts are Italian whatever the locale.

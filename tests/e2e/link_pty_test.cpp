@@ -14,6 +14,7 @@
 #include "link/link.h"
 #include "test_support/sim_peripheral.h"
 #include "qt/application.h"
+#include "test_support/qt/events.h"
 #include "qt/qt_clock.h"
 #include "qt/qt_serial_port.h"
 #include "pty_fixture.h"
@@ -72,7 +73,7 @@ class LinkOnPty : public ::testing::Test {
     watchdog_.start(20000);
   }
 
-  void run_for(int ms) { qt::run_for(ms, pump_); }
+  void run_for(int ms) { test_support::run_for(ms, pump_); }
 
   static std::unique_ptr<QCoreApplication> app_;
   e2e::FakeUnit unit_;

@@ -27,6 +27,7 @@
 #include "test_support/sim_peripheral.h"
 #include "pty_fixture.h"
 #include "qt/application.h"
+#include "test_support/qt/events.h"
 #include "record/codec.h"
 #include "record/layout.h"
 
@@ -112,7 +113,7 @@ class Script {
     QObject::connect(&poll, &QTimer::timeout, [this] { tick(); });
     poll.start(10);
     clock_.start();
-    vlt::qt::run_events_until([this] { return next_ >= steps_.size() && !acting_; }, 600000);
+    vlt::test_support::run_events_until([this] { return next_ >= steps_.size() && !acting_; }, 600000);
     return ok_;
   }
 

@@ -17,10 +17,13 @@
 #include <cstdlib>
 
 #include "qt/application.h"
+#include "test_support/qt/events.h"
 #include "qt_program.h"
 
 namespace vlt::qt {
 namespace {
+
+using test_support::run_events_until;
 
 namespace fs = std::filesystem;
 using testing_support::read_file;

@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "qt/application.h"
+#include "test_support/qt/events.h"
 #include "qt/pictures.h"
 #include "qt_program.h"
 
 namespace vlt::qt {
 namespace {
+
+using test_support::run_events_until;
 
 using testing_support::TempFolder;
 using testing_support::VirtualProgram;

@@ -17,13 +17,14 @@
 #include <functional>
 
 #include "qt/application.h"
+#include "test_support/qt/events.h"
 #include "qt/pictures.h"
 
 namespace {
 
 using vlt::qt::Application;
 
-using vlt::qt::run_events_until;
+using vlt::test_support::run_events_until;
 
 bool save(QWidget& w, const QString& path) {
   const bool ok = w.grab().save(path, "PNG");
