@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "form/error_texts.h"
 #include "form/file_calls.h"
 #include "form/save_way.h"
 
@@ -42,25 +43,8 @@ class Fd {
 };
 
 constexpr const char* kNotAFile = "non \xE8 un file ordinario";
-constexpr const char* kFolder = "al suo posto c'\xE8 una cartella";
 
-std::string reason_of(int err, bool writing = true) {
-  switch (err) {
-    case EACCES:
-    case EPERM: return "accesso negato";
-    case ENOSPC: return "disco pieno";
-    case EROFS: return "disco protetto in scrittura";
-    case ENOENT:
-    case ENOTDIR: return "cartella inesistente";
-    case EISDIR: return writing ? kFolder : "\xE8 una cartella";
-    case ENAMETOOLONG: return "nome troppo lungo";
-    case EFBIG: return "file troppo grande";
-    case EIO: return "errore del disco";
-    // strerror follows the locale and its encoding, so the number stands in for it.
-    default:
-      return (writing ? "errore di scrittura n. " : "errore di lettura n. ") + std::to_string(err);
-  }
-}
+std::string reason_of(int err, bool writing = true) { return error_text(err, writing); }
 
 std::string not_a_file(mode_t mode, bool writing) {
   return S_ISDIR(mode) ? reason_of(EISDIR, writing) : kNotAFile;
@@ -333,21 +317,24 @@ bool copy_attributes(FileCalls& c, const fs::path& from, int to) {
   return true;
 }
 
-// The bytes go to the temporary file, which then takes the target's name.
+// The bytes go to the temporary file, which then takes the target's name. `refused` tells a
+// name that cannot be renamed over: a file mounted on its own (EBUSY), or on another device than
+// its folder (EXDEV).
 FileWrite write_by_rename(FileCalls& c, Temporary& tmp, const fs::path& target,
-                          const struct stat* old, std::string_view bytes) {
+                          const struct stat* old, std::string_view bytes, bool& refused) {
   int err = write_all(c, tmp.fd(), bytes);
   // After the bytes, since a write by a user who may not keep set-id bits clears them.
   if (err == 0 && old && c.fchmod(tmp.fd(), old->st_mode & 07777) != 0) err = errno;
   // On the disk before it takes the old file's name, so a power cut leaves one of them whole.
   if (err == 0 && c.fsync(tmp.fd()) != 0) err = errno;
-  if (err == 0 && c.rename(tmp.path().c_str(), target.c_str()) != 0) err = errno;
+  if (err == 0 && c.rename(tmp.path().c_str(), target.c_str()) != 0) {
+    err = errno;
+    refused = err == EBUSY || err == EXDEV;
+  }
   if (err != 0) return failed(err);
   tmp.renamed();
-  if (const int e = sync_folder(c, folder_of(target)); e != 0) {
-    return {false,
-            reason_of(e) + "; il file nuovo potrebbe andare perso con un'interruzione di corrente"};
-  }
+  // The new file is the one under the name from now on, whatever the folder's flush says.
+  if (const int e = sync_folder(c, folder_of(target)); e != 0) return {true, reason_of(e)};
   return {true, {}};
 }
 
@@ -417,13 +404,26 @@ FileWrite replace_file(const std::string& path, std::string_view bytes, FileCall
     found.attributes_kept =
         found.owner_kept && (!exists || copy_attributes(c, target, tmp.fd()));
   }
-  switch (save_way(found)) {
-    case SaveWay::rename: return write_by_rename(c, tmp, target, exists ? &old : nullptr, bytes);
+  SaveWay way = save_way(found);
+  if (way == SaveWay::rename) {
+    FileWrite w = write_by_rename(c, tmp, target, exists ? &old : nullptr, bytes,
+                                  found.rename_refused);
+    if (!found.rename_refused) return w;
+    way = save_way(found);
+    if (way == SaveWay::refuse) return w;
+  }
+  switch (way) {
+    case SaveWay::rename: break;  // taken above
     case SaveWay::in_place: tmp.discard(); return write_in_place(c, target, bytes);
     case SaveWay::refuse: break;
   }
   return found.kind == SaveFound::Kind::other ? FileWrite{false, not_a_file(old.st_mode, true)}
                                               : failed(refusal);
+}
+
+std::string notice_saved_at_risk(const std::string& path, const FileWrite& written) {
+  return "Salvataggio di " + path_for_notice(path) + " avvenuto, ma non confermato dal disco (" +
+         written.reason + "): il file nuovo potrebbe andare perso con un'interruzione di corrente";
 }
 
 std::string path_for_notice(const std::string& path) {

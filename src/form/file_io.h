@@ -31,11 +31,15 @@ FileRead read_file(const std::string& path, std::uintmax_t max_read,
                    FileCalls& calls = system_file_calls());
 
 struct FileWrite {
-  bool ok = false;
-  // Why it failed, in Italian and Latin-1, for a notice. Also when the new file has its name but
-  // the folder could not be flushed: a power cut may still take it.
+  bool ok = false;  // the new bytes are the file's
+  // Why it failed, in Italian and Latin-1, for a notice. When ok, why the new file may yet be
+  // lost: it has its name, but the folder could not be flushed, so a power cut may take it.
   std::string reason;
+  bool at_risk() const { return ok && !reason.empty(); }
 };
+
+// The notice of a save that is done but `at_risk()`; the same for every file.
+std::string notice_saved_at_risk(const std::string& path, const FileWrite& written);
 
 // Writes `bytes` over the file at `path`, so that an interruption at any point leaves the old or
 // the new file whole. A symbolic link is followed (the file it points at is written); only a
@@ -46,7 +50,8 @@ struct FileWrite {
 // its owner and group, ACL and extended attributes, flushed to the disk and renamed over it; the
 // folder is flushed after. Where no temporary file can be created there, where it could not keep
 // the owner or an attribute, or where the target has further hard links, the target is written in
-// place instead, its old bytes kept in memory and put back when the write fails. Temporary files
+// place instead, its old bytes kept in memory and put back when the write fails; so is one whose
+// name cannot be renamed over (a file mounted on its own, a name on another device). Temporary files
 // left in the folder by an earlier write that was cut short are removed first; in a folder that
 // takes no locks they cannot be told from a write still running, and stay. The choice of the way
 // is save_way() (form/save_way.h). Every system call goes through `calls`.

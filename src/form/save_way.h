@@ -19,6 +19,9 @@ struct SaveFound {
   bool owner_kept = false;
   bool attributes_kept = false;
   bool locks = false;  // the folder takes locks, so stale temporary files can be told apart
+  // The temporary file could not take the name: a file mounted on its own, or a name on another
+  // device. Known only once a rename was tried; the way is then asked again.
+  bool rename_refused = false;
 };
 
 enum class SaveWay {

@@ -123,13 +123,10 @@ bool Form_dati::save_data() {
   const FileWrite esito = replace_file(file_data, nuovi, *file_calls);
   if (!esito.ok) {
     nota_salvataggio(esito.reason);
-    // A save can fail after the new bytes took the name (the folder not flushed): they are
-    // then the ones the next "OK" may write over.
-    TabellaCodiciRete scartata;
-    if (leggi_data_net(file_data, scartata, *file_calls).byte == nuovi) visti_ = std::move(nuovi);
     return false;
   }
   visti_ = std::move(nuovi);
+  if (esito.at_risk()) rischio_ = notice_saved_at_risk(file_data, esito);
   return true;
 }
 
@@ -145,17 +142,18 @@ void Form_dati::cmd_ok_Click() {
   if (!save_data()) return;
   hide();
   if (svuota_selettori) svuota_selettori();
-  if ((codici_adattati_ || nomi_adattati_) && my_message) {
-    std::string nota;
-    if (codici_adattati_) nota = "Codici portati entro -9999 e 32767";
-    if (nomi_adattati_) {
-      nota += nota.empty() ? "Virgolette" : "; virgolette";
-      nota += " dei nomi sostituite da apostrofi";
-    }
-    my_message(nota);
+  std::string nota;
+  if (codici_adattati_) nota = "Codici portati entro -9999 e 32767";
+  if (nomi_adattati_) {
+    nota += nota.empty() ? "Virgolette" : "; virgolette";
+    nota += " dei nomi sostituite da apostrofi";
   }
+  // One notice replaces another at once, so both go in one.
+  if (!rischio_.empty()) nota += (nota.empty() ? "" : ". ") + rischio_;
+  if (!nota.empty() && my_message) my_message(nota);
   codici_adattati_ = false;
   nomi_adattati_ = false;
+  rischio_.clear();
 }
 
 void Form_dati::Cmd_annulla_Click() {

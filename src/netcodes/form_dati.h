@@ -56,7 +56,8 @@ struct Form_dati {
   bool load_data();
   // The commit: every box into the copy, then the right-hand boxes show the chosen station.
   void save_matrix();
-  // The copy into data.net; on failure the notice has been given and false comes back. A file
+  // The copy into data.net; on failure the notice has been given and false comes back (a save
+  // that is done but may not survive a power cut is done: its notice comes with "OK"). A file
   // that cannot be read is never written over, nor one that changed since the editor last read
   // it (it appeared, was replaced, or grew whole): "ANNULLA" reads it first.
   bool save_data();
@@ -93,6 +94,8 @@ struct Form_dati {
   // station left with a clamped code shows the clamped one, so only "OK" can tell the user.
   bool codici_adattati_ = false;
   bool nomi_adattati_ = false;
+  // The notice of a save that is done but may not survive a power cut, for "OK" to give.
+  std::string rischio_;
 };
 
 }  // namespace vlt::netcodes

@@ -116,7 +116,9 @@ void GestionePassword::Cmd_change_pw_Click() {
          esito.reason + ". Password invariata");
     return;
   }
+  // The file holds the new one now, so it holds in this session as after a restart.
   Password = nuova;
+  if (esito.at_risk()) nota(notice_saved_at_risk(file_password, esito));
 }
 
 }  // namespace vlt::netcodes

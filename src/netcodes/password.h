@@ -53,7 +53,8 @@ class GestionePassword {
   // "Gestione rete": asks for the password; a match runs `mostra_editor`.
   void Cmd_dati_base_Click(const std::function<void()>& mostra_editor);
   // "Cambia password": old one, then the new one, written to the file. A new password that cannot
-  // be scrambled, or a file that cannot be written, gives a notice and keeps the old password.
+  // be scrambled, or a file that cannot be written, gives a notice and keeps the old password;
+  // once the file holds the new one, the new one holds.
   // While closed, each command reads the file again first and goes on only once it could be read.
   void Cmd_change_pw_Click();
 

@@ -88,10 +88,11 @@ std::string cnf_text(std::span<const std::uint8_t, kRecordSize> record) {
   return text;
 }
 
-std::string write_cnf(const std::string& path, std::span<const std::uint8_t, kRecordSize> record,
-                      FileCalls& calls) {
+CnfWrite write_cnf(const std::string& path, std::span<const std::uint8_t, kRecordSize> record,
+                   FileCalls& calls) {
   const FileWrite written = replace_file(path, cnf_text(record), calls);
-  return written.ok ? std::string() : "Salvataggio non riuscito: " + written.reason + ".";
+  if (!written.ok) return {false, "Salvataggio non riuscito: " + written.reason + "."};
+  return {true, written.at_risk() ? notice_saved_at_risk(path, written) : std::string()};
 }
 
 std::string cnf_save_name(std::string_view chosen) {

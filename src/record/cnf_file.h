@@ -34,8 +34,13 @@ CnfRead read_cnf(const std::string& path, FileCalls& calls = system_file_calls()
 std::string cnf_text(std::span<const std::uint8_t, kRecordSize> record);
 
 // Writes the record to `path` through a temporary file in the same folder renamed over it, so a
-// failure leaves any existing file whole. Empty on success, else why it failed (Italian).
-std::string write_cnf(const std::string& path, std::span<const std::uint8_t, kRecordSize> record,
+// failure leaves any existing file whole. `ok` when the file holds the record; `notice` why it
+// failed, or why the saved file may not survive a power cut (Italian), empty for neither.
+struct CnfWrite {
+  bool ok = false;
+  std::string notice;
+};
+CnfWrite write_cnf(const std::string& path, std::span<const std::uint8_t, kRecordSize> record,
                       FileCalls& calls = system_file_calls());
 
 // The name a save writes: kept when it ends exactly in ".cnf" or ".CNF", else ".cnf" appended.

@@ -60,10 +60,11 @@ bool FileCommands::Cmd_salva_report_Click() {
     if (const std::optional<std::string> path = dialogs_.show_save(kCnfFilter, kCnfFilterIndex)) {
       create_pack(cfg_, net_, my_message_);
       if (cfg_.errore_pack == 0 && cfg_.last_good_pack.size() == kRecordSize) {
-        const std::string error = write_cnf(
-            cnf_save_name(*path), std::span<const std::uint8_t, kRecordSize>(cfg_.last_good_pack), file_calls_);
-        if (error.empty()) saved = true;
-        else notify(my_message_, error);
+        const CnfWrite written = write_cnf(
+            cnf_save_name(*path), std::span<const std::uint8_t, kRecordSize>(cfg_.last_good_pack),
+            file_calls_);
+        saved = written.ok;
+        if (!written.notice.empty()) notify(my_message_, written.notice);
       }
     }
   } catch (const std::exception&) {

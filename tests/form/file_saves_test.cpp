@@ -132,17 +132,50 @@ TEST(Saving, AnInterruptedLockIsTriedAgain) {
   EXPECT_EQ(st::temporaries(dir.path()), 0u);
 }
 
-// The new file has its name, but the name may not be on the disk: the save is not a plain success.
-TEST(Saving, AFolderThatCannotBeFlushedIsReported) {
+// The new file has its name, but the name may not be on the disk: the save is done, at risk.
+TEST(Saving, AFolderThatCannotBeFlushedIsDoneButAtRisk) {
   TempFolder dir;
   st::put(dir.file("data.net"), "old");
   CallFaults faults([](std::string_view call) { return call == "fsync folder" ? EIO : 0; });
   const FileWrite w = replace_file(dir.file("data.net"), "new", faults.calls);
-  EXPECT_FALSE(w.ok);
-  EXPECT_EQ(w.reason,
-            "errore del disco; il file nuovo potrebbe andare perso con un'interruzione di corrente");
+  EXPECT_TRUE(w.ok);
+  EXPECT_TRUE(w.at_risk());
+  EXPECT_EQ(w.reason, "errore del disco");
+  EXPECT_EQ(notice_saved_at_risk(dir.file("data.net"), w),
+            "Salvataggio di " + dir.file("data.net") +
+                " avvenuto, ma non confermato dal disco (errore del disco): il file nuovo potrebbe "
+                "andare perso con un'interruzione di corrente");
   EXPECT_EQ(st::slurp(dir.file("data.net")), "new");
   EXPECT_EQ(st::temporaries(dir.path()), 0u);
+}
+
+// A file mounted on its own (EBUSY) or a name on another device (EXDEV) cannot be renamed over:
+// it is written in place, its old bytes kept should that fail too. A new name that cannot be
+// renamed into is not written, and says why in words.
+TEST(Saving, ANameThatCannotBeRenamedOverIsWrittenInPlace) {
+  struct Case {
+    int error;
+    const char* refusal;
+  };
+  const Case cases[] = {{EBUSY, "file in uso dal sistema"},
+                        {EXDEV, "cartella su un altro disco"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    TempFolder dir;
+    const std::string path = dir.file("data.net");
+    st::put(path, "old");
+    const ino_t before = inode_of(path);
+    CallFaults faults([&c](std::string_view call) { return call == "rename" ? c.error : 0; });
+    EXPECT_EQ(outcome(replace_file(path, "new", faults.calls)), "1|");
+    EXPECT_EQ(inode_of(path), before);
+    EXPECT_EQ(st::slurp(path), "new");
+    EXPECT_EQ(st::temporaries(dir.path()), 0u);
+
+    EXPECT_EQ(outcome(replace_file(dir.file("nuovo.cnf"), "new", faults.calls)),
+              std::string("0|") + c.refusal);
+    EXPECT_FALSE(fs::exists(dir.file("nuovo.cnf")));
+    EXPECT_EQ(st::temporaries(dir.path()), 0u);
+  }
 }
 
 // A kill while saving a 0200 file leaves a temporary file its user may write but not read.

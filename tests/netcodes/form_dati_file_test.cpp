@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "form/file_io.h"
 #include "helpers.h"
 #include "netcodes/form_dati.h"
-#include "test_support/faulty_file_calls.h"
 
 namespace vlt::netcodes {
 namespace {
@@ -125,32 +123,6 @@ TEST(EditorOk, TheFileItWroteItselfIsTheOneItKnows) {
     EXPECT_TRUE(notices.empty()) << notices.front();
     EXPECT_EQ(read_bytes(path).substr(1, 20), right_fit(name, LUNG_NOME));
   }
-}
-
-// A save whose new file took its name but whose folder could not be flushed is reported; the
-// file is then the editor's own, and "OK" can be pressed again.
-TEST(EditorOk, AfterASaveNotFlushedOkCanBeTriedAgain) {
-  TempFolder dir;
-  const std::string path = dir.file("data.net");
-  write_bytes(path, formato_data_net(sample_table()));
-  std::vector<std::string> notices;
-  test_support::FaultyFileCalls calls;
-  Form_dati f(path, {}, [&notices](const std::string& m) { notices.push_back(m); }, calls);
-  f.show();
-  f.Txt_c[0].text = "Nuova";
-  calls.fault = [](const auto& call) { return call.name == "fsync folder" ? EIO : 0; };
-  f.cmd_ok_Click();
-  calls.fault = {};
-  EXPECT_EQ(notices, std::vector<std::string>{
-                         "Salvataggio di " + path +
-                         " non avvenuto: errore del disco; il file nuovo potrebbe andare perso con "
-                         "un'interruzione di corrente"});
-  EXPECT_TRUE(f.visible);
-  notices.clear();
-  f.cmd_ok_Click();
-  EXPECT_TRUE(notices.empty()) << notices.front();
-  EXPECT_FALSE(f.visible);
-  EXPECT_EQ(read_bytes(path).substr(1, 20), right_fit("Nuova", LUNG_NOME));
 }
 
 }  // namespace

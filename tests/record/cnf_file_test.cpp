@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,7 +143,7 @@ TEST(CnfFile, WritesThroughATemporaryAndReplacesAnExistingFile) {
   TempFolder dir;
   const std::string path = dir.file("prova.cnf");
   put(path, "old content that is longer than any configuration file could ever be ...");
-  ASSERT_EQ(write_cnf(path, example_record()), "");
+  ASSERT_EQ(write_cnf(path, example_record()).notice, "");
   EXPECT_EQ(slurp(path), cnf_text(example_record()));
   EXPECT_EQ(dir.entries(), 1u);  // no temporary left behind
   const CnfRead read = read_cnf(path);
@@ -150,16 +151,25 @@ TEST(CnfFile, WritesThroughATemporaryAndReplacesAnExistingFile) {
   EXPECT_EQ(read.record, example_record());
 }
 
+// A name that leads back to itself: the notice says so in words.
+TEST(CnfFile, ALoopOfSymbolicLinksIsSaidInWords) {
+  TempFolder dir;
+  std::filesystem::create_symlink("b.cnf", dir.file("a.cnf"));
+  std::filesystem::create_symlink("a.cnf", dir.file("b.cnf"));
+  EXPECT_EQ(read_cnf(dir.file("a.cnf")).error,
+            "Impossibile leggere il file: troppi collegamenti simbolici (forse un ciclo).");
+}
+
 TEST(CnfFile, AFailedWriteSaysWhyAndLeavesTheFolderAsItWas) {
   TempFolder dir;
-  EXPECT_EQ(write_cnf(dir.file("missing/prova.cnf"), example_record()),
+  EXPECT_EQ(write_cnf(dir.file("missing/prova.cnf"), example_record()).notice,
             "Salvataggio non riuscito: cartella inesistente.");
   EXPECT_EQ(dir.entries(), 0u);
 
   const std::string folder = dir.file("prova.cnf");
   std::filesystem::create_directory(folder);
   put(folder + "/inside", "kept");
-  EXPECT_NE(write_cnf(folder, example_record()), "");
+  EXPECT_NE(write_cnf(folder, example_record()).notice, "");
   EXPECT_EQ(slurp(folder + "/inside"), "kept");
   EXPECT_EQ(dir.entries(), 1u);
 }
@@ -172,7 +182,7 @@ TEST(CnfFile, AWriteFailingPartWayLeavesTheExistingFileWhole) {
   std::string error;
   {
     file_states::FileSizeLimit limit(100);
-    error = write_cnf(path, example_record());
+    error = write_cnf(path, example_record()).notice;
   }
   EXPECT_EQ(error.rfind("Salvataggio non riuscito: ", 0), 0u) << error;
   EXPECT_EQ(slurp(path), previous);
@@ -220,7 +230,7 @@ TEST(CnfFile, EveryStateOfAFileOpensAndSavesSafely) {
 
     EXPECT_EQ(st::as_checker([&path] {
                 const std::string opened = read_cnf(path).error;
-                return opened + "|" + write_cnf(path, example_record());
+                return opened + "|" + write_cnf(path, example_record()).notice;
               }),
               c.opened + "|" + c.saved);
 

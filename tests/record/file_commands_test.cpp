@@ -1,6 +1,9 @@
 #include "record/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <random>
 #include <string>
@@ -8,6 +11,7 @@
 
 #include "record/cnf_file.h"
 #include "record_fixtures.h"
+#include "test_support/faulty_file_calls.h"
 
 namespace vlt::record {
 namespace {
@@ -169,6 +173,49 @@ TEST_F(FileCommandsTest, SaveThatCannotWriteSaysWhy) {
   EXPECT_FALSE(commands.Cmd_salva_report_Click());
   EXPECT_EQ(w.notices, std::vector<std::string>{"Salvataggio non riuscito: cartella inesistente."});
   EXPECT_EQ(log.back(), "start_refresh");
+}
+
+// The save command on a folder that cannot be flushed after the rename, and on a name that cannot
+// be renamed over: what the notice and the result say is what is on disk.
+TEST_F(FileCommandsTest, SaveActsOnTheFileOnDisk) {
+  struct Case {
+    const char* what;
+    const char* call;
+    int error;
+    bool in_place;
+    std::string notice;
+  };
+  const std::string path = dir.file("prova.cnf");
+  const Case cases[] = {
+      {"the folder not flushed", "fsync folder", EIO, false,
+       "Salvataggio di " + path +
+           " avvenuto, ma non confermato dal disco (errore del disco): il file nuovo potrebbe "
+           "andare perso con un'interruzione di corrente"},
+      {"a file mounted on its own", "rename", EBUSY, true, ""},
+      {"the folder on another device", "rename", EXDEV, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(path, "old");
+    struct stat before{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    test_support::FaultyFileCalls calls;
+    calls.fault = [&c](const test_support::FaultyFileCalls::Call& call) {
+      return call.name == c.call ? c.error : 0;
+    };
+    FileCommands faulty{w.cfg, w.net, dialogs, host, w.notify, calls};
+    testing::set_example(w);
+    w.notices.clear();
+    dialogs.answer = path;
+    EXPECT_TRUE(faulty.Cmd_salva_report_Click());
+    EXPECT_EQ(slurp(path), cnf_text(example_record()));
+    struct stat after{};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.in_place);
+    EXPECT_EQ(w.notices, c.notice.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{c.notice});
+    EXPECT_EQ(dir.entries(), 1u);
+  }
 }
 
 }  // namespace
