@@ -19,10 +19,8 @@ Directory::Directory(ComboBox& centrale, ComboBox& perif, Prompt prompt, Notify 
       file_data_editor_(std::move(percorsi.file_data_editor)) {}
 
 void Directory::avvio_selettori() {
-  const LetturaDataNet lettura = selettori.avvio();
-  if (lettura.illeggibile() && my_message_) {
-    my_message_(nota_file_illeggibile(selettori.file_data, lettura.motivo));
-  }
+  const std::string nota = nota_data_net_conservato(selettori.file_data, selettori.avvio());
+  if (!nota.empty() && my_message_) my_message_(nota);
 }
 
 Form_dati& Directory::editor() {

@@ -34,7 +34,7 @@ class Directory : public record::NetworkCodes {
   Directory& operator=(const Directory&) = delete;
 
   // Start-up, in this order: the password file, then data.net and the central selector's fill.
-  // A data.net that is there but cannot be read gives a notice.
+  // A data.net that is there but cannot be read, or holds no whole table, gives a notice.
   bool leggi_password() { return password.leggi_file(); }
   void avvio_selettori();
 

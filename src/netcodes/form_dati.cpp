@@ -44,9 +44,9 @@ Form_dati::Form_dati(std::string file_data_path, std::function<void()> svuota,
 
 bool Form_dati::load_data() {
   const LetturaDataNet lettura = leggi_data_net(file_data, tabella, *file_calls);
-  non_letta_ = lettura.illeggibile();
+  non_letta_ = lettura.da_conservare();
   visti_ = lettura.byte;
-  if (non_letta_ && my_message) my_message(nota_file_illeggibile(file_data, lettura.motivo));
+  if (non_letta_ && my_message) my_message(nota_data_net_conservato(file_data, lettura));
   if (!lettura.letto()) return false;
   for (int c = 0; c < NUM_CENTRALI; ++c) {
     Txt_c[at(c)].text = tabella.codici_centrali[at(c)].nome;
@@ -109,14 +109,16 @@ bool Form_dati::save_data() {
   // Writing over a table that could not be read would lose it, so the file is read first.
   TabellaCodiciRete nel_file;
   const LetturaDataNet ora = leggi_data_net(file_data, nel_file, *file_calls);
-  if (ora.illeggibile()) {
-    nota_salvataggio("impossibile leggere il file (" + ora.motivo + ")");
+  if (ora.da_conservare()) {
+    nota_salvataggio(motivo_data_net_conservato(ora));
     return false;
   }
   // Nothing there now: nothing to lose. Else only the bytes last seen may be written over.
   const bool cambiato = ora.byte && (non_letta_ ? ora.letto() : ora.byte != visti_);
   if (cambiato) {
-    nota_salvataggio("il file non era stato letto, premere ANNULLA per leggerlo");
+    nota_salvataggio(
+        "il file \xE8 cambiato sul disco dopo la lettura; premere ANNULLA per rileggerlo (le "
+        "modifiche non confermate andranno perse)");
     return false;
   }
   std::string nuovi = formato_data_net(tabella);

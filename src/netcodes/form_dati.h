@@ -52,14 +52,15 @@ struct Form_dati {
   FileCalls* file_calls;  // every read and write of data.net
 
   // Reads data.net; when it is read, the central boxes show it too. True when read. A file that
-  // is there but cannot be read gives a notice.
+  // is there but cannot be read, or holds no whole table, gives a notice.
   bool load_data();
   // The commit: every box into the copy, then the right-hand boxes show the chosen station.
   void save_matrix();
   // The copy into data.net; on failure the notice has been given and false comes back (a save
   // that is done but may not survive a power cut is done: its notice comes with "OK"). A file
-  // that cannot be read is never written over, nor one that changed since the editor last read
-  // it (it appeared, was replaced, or grew whole): "ANNULLA" reads it first.
+  // that cannot be read or holds no whole table is never written over, nor one that changed
+  // since the editor last read it (it appeared, was replaced, or grew whole): "ANNULLA" reads it
+  // first.
   bool save_data();
 
   // The user sets option button c (out-of-range c is ignored).
@@ -84,7 +85,8 @@ struct Form_dati {
   void mostra_centrali_adattate();
   void nota_salvataggio(const std::string& motivo) const;
 
-  // The last read found data.net there but unreadable, so the copy does not hold its table.
+  // The last read found data.net there but unreadable or not whole, so the copy does not hold its
+  // table.
   bool non_letta_ = false;
   // The bytes of data.net as the last read or write left them (nullopt: no file), so that "OK"
   // never writes over a table that came after them.

@@ -115,6 +115,15 @@ LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabell
   LetturaDataNet out;
   if (file.read()) {
     t = leggi_tabella(file.bytes);
+    // An empty file holds nothing to lose; any other that is no whole table is kept.
+    if (!t && !file.bytes.empty()) {
+      out.esito = LetturaDataNet::Esito::incompleto;
+      out.motivo = file.bytes.size() < LUNG_DATA_NET
+                       ? std::to_string(file.bytes.size()) + " byte invece di " +
+                             std::to_string(LUNG_DATA_NET)
+                       : std::to_string(leggi_campi(file.bytes, NUM_VALORI).size()) +
+                             " valori invece di " + std::to_string(NUM_VALORI);
+    }
     out.byte = std::move(file.bytes);
   }
   if (!t) return out;
@@ -125,6 +134,20 @@ LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabell
 
 std::string nota_file_illeggibile(const std::string& path, const std::string& motivo) {
   return "Impossibile leggere " + path_for_notice(path) + ": " + motivo;
+}
+
+std::string nota_data_net_conservato(const std::string& path, const LetturaDataNet& lettura) {
+  if (!lettura.da_conservare()) return {};
+  std::string nota = nota_file_illeggibile(path, lettura.motivo);
+  // "ANNULLA" cannot make it whole, so the user must know what frees the save.
+  if (lettura.incompleto()) nota += "; il file resta com'\xE8 finch\xE9 non viene rinominato o rimosso";
+  return nota;
+}
+
+std::string motivo_data_net_conservato(const LetturaDataNet& lettura) {
+  std::string motivo = "impossibile leggere il file (" + lettura.motivo + ")";
+  if (lettura.incompleto()) motivo += "; rinominarlo o rimuoverlo per scriverne uno nuovo";
+  return motivo;
 }
 
 std::string formato_data_net(const TabellaCodiciRete& tabella) {

@@ -60,8 +60,11 @@ std::optional<TabellaCodiciRete> leggi_tabella(std::string_view bytes);
 struct LetturaDataNet {
   enum class Esito {
     letto,
-    non_letto,    // missing, or not a whole table: "OK" may write a whole one
+    non_letto,    // missing or empty: "OK" may write a whole one
     illeggibile,  // there but unreadable: `motivo` says why; it must not be written over
+    // Read, but what is left of a table, not a whole one (a copy cut short, a damaged disk):
+    // `motivo` says what is wrong; it is kept as it is until it is renamed or removed.
+    incompleto,
   };
   Esito esito = Esito::non_letto;
   std::string motivo;  // Latin-1, for a notice
@@ -69,6 +72,9 @@ struct LetturaDataNet {
   std::optional<std::string> byte;
   bool letto() const { return esito == Esito::letto; }
   bool illeggibile() const { return esito == Esito::illeggibile; }
+  bool incompleto() const { return esito == Esito::incompleto; }
+  // There, but holding no table the editor could have read: never written over.
+  bool da_conservare() const { return illeggibile() || incompleto(); }
 };
 
 // The file at `path` read into `tabella`. Unless it was read, `tabella` stays exactly as it was.
@@ -77,6 +83,11 @@ LetturaDataNet leggi_data_net(const std::string& path, TabellaCodiciRete& tabell
 
 // The notice for a file of the directory that is there but cannot be read.
 std::string nota_file_illeggibile(const std::string& path, const std::string& motivo);
+// The notice for a data.net kept as it is (`da_conservare()`), at start-up and when the editor
+// reads it; empty for any other.
+std::string nota_data_net_conservato(const std::string& path, const LetturaDataNet& lettura);
+// Why "OK" does not write over a data.net kept as it is.
+std::string motivo_data_net_conservato(const LetturaDataNet& lettura);
 
 // The 630 lines of data.net for a table: always LUNG_DATA_NET bytes, whatever the table holds.
 std::string formato_data_net(const TabellaCodiciRete& tabella);

@@ -65,6 +65,7 @@ struct DataNetCase {
   std::string bytes;
   Save save;
   std::string reason;  // of a data.net that cannot be read
+  bool not_whole = false;  // read, but no whole table: kept until renamed or removed
 };
 
 TEST(DataNetStates, AFileThatCannotBeReadIsNamedAndNeverWrittenOver) {
@@ -74,8 +75,9 @@ TEST(DataNetStates, AFileThatCannotBeReadIsNamedAndNeverWrittenOver) {
   const DataNetCase cases[] = {
       {st::State::missing, "", Save::written_from_nothing, ""},
       {st::State::empty, "", Save::written_from_nothing, ""},
-      {st::State::bytes, short_one, Save::written_from_nothing, ""},
-      {st::State::bytes, few_values, Save::written_from_nothing, ""},
+      {st::State::bytes, short_one, Save::refused, "10394 byte invece di 10395", true},
+      {st::State::bytes, whole.substr(0, 5000), Save::refused, "5000 byte invece di 10395", true},
+      {st::State::bytes, few_values, Save::refused, "601 valori invece di 630", true},
       {st::State::bytes, whole, Save::written_from_file, ""},
       {st::State::link, whole, Save::written_from_file, ""},
       {st::State::unreadable, whole, Save::refused, "accesso negato"},
@@ -107,7 +109,9 @@ TEST(DataNetStates, AFileThatCannotBeReadIsNamedAndNeverWrittenOver) {
     });
 
     const std::string none = "asked [] notices []";
-    const std::string cannot_read = "Impossibile leggere " + path + ": " + c.reason;
+    const std::string cannot_read =
+        "Impossibile leggere " + path + ": " + c.reason +
+        (c.not_whole ? "; il file resta com'\xE8 finch\xE9 non viene rinominato o rimosso" : "");
     const bool from_file = c.save == Save::written_from_file;
     const std::string expected =
         "start: " + (c.save == Save::refused ? "asked [] notices [" + cannot_read + "]" : none) +
@@ -116,7 +120,11 @@ TEST(DataNetStates, AFileThatCannotBeReadIsNamedAndNeverWrittenOver) {
         (c.save == Save::refused ? cannot_read : "") + "]\nok: " +
         (c.save == Save::refused ? "asked [] notices [Salvataggio di " + path +
                                        " non avvenuto: impossibile leggere il file (" +
-                                       c.reason + ")] shown"
+                                       c.reason + ")" +
+                                       (c.not_whole ? "; rinominarlo o rimuoverlo per scriverne "
+                                                      "uno nuovo"
+                                                    : "") +
+                                       "] shown"
                                  : none + " hidden");
     EXPECT_EQ(shown, expected);
 
@@ -162,8 +170,9 @@ TEST(DataNetStates, AnEditorThatCouldNotReadTheFileDoesNotWriteOverItOnceItCan) 
   notices.clear();
   f.cmd_ok_Click();
   EXPECT_EQ(notices, std::vector<std::string>{"Salvataggio di " + path +
-                                              " non avvenuto: il file non era stato letto, "
-                                              "premere ANNULLA per leggerlo"});
+                                              " non avvenuto: il file \xE8 cambiato sul disco "
+                                              "dopo la lettura; premere ANNULLA per rileggerlo "
+                                              "(le modifiche non confermate andranno perse)"});
   EXPECT_EQ(testing::read_bytes(path), formato_data_net(sample_table()));
 
   f.Cmd_annulla_Click();

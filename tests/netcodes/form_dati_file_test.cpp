@@ -52,22 +52,28 @@ void make(const std::string& path, Found f) {
   }
 }
 
-constexpr const char* kReadFirst = "il file non era stato letto, premere ANNULLA per leggerlo";
+constexpr const char* kChanged =
+    "il file \xE8 cambiato sul disco dopo la lettura; premere ANNULLA per rileggerlo (le modifiche "
+    "non confermate andranno perse)";
+constexpr const char* kNotWhole =
+    "impossibile leggere il file (5000 byte invece di 10395); rinominarlo o rimuoverlo per "
+    "scriverne uno nuovo";
 
 TEST(EditorOk, WritesOnlyOverTheFileItLastRead) {
   struct Case {
     Found at_read;  // when the editor was created and "ANNULLA" pressed
     Found at_ok;    // when "OK" is pressed
-    bool written;
+    const char* refusal;  // nullptr: written
   };
   const Case cases[] = {
-      {Found::none, Found::none, true},
-      {Found::none, Found::table_a, false},  // a table copied in after the editor found none
-      {Found::short_table, Found::table_a, false},  // a copy that was still being made
-      {Found::table_a, Found::table_b, false},  // replaced by another program
-      {Found::table_a, Found::table_a_again, true},  // nothing lost: the same bytes
-      {Found::table_a, Found::none, true},  // nothing there to lose
-      {Found::short_table, Found::short_table, true},
+      {Found::none, Found::none, nullptr},
+      {Found::none, Found::table_a, kChanged},  // a table copied in after the editor found none
+      {Found::short_table, Found::table_a, kChanged},  // a copy that was still being made
+      {Found::table_a, Found::table_b, kChanged},  // replaced by another program
+      {Found::table_a, Found::table_a_again, nullptr},  // nothing lost: the same bytes
+      {Found::table_a, Found::none, nullptr},  // nothing there to lose
+      {Found::short_table, Found::short_table, kNotWhole},  // what is left of a table
+      {Found::table_a, Found::short_table, kNotWhole},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(name_of(c.at_read)) + ", then " + name_of(c.at_ok));
@@ -82,18 +88,35 @@ TEST(EditorOk, WritesOnlyOverTheFileItLastRead) {
     const std::string before = read_bytes(path);
     f.show();
     f.Txt_c[0].text = "Nuova";
+    notices.clear();  // what the reads said
     f.cmd_ok_Click();
-    if (c.written) {
+    if (!c.refusal) {
       EXPECT_TRUE(notices.empty()) << notices.front();
       EXPECT_FALSE(f.visible);
       EXPECT_EQ(read_bytes(path).substr(1, 20), right_fit("Nuova", LUNG_NOME));
       continue;
     }
     EXPECT_EQ(notices, std::vector<std::string>{"Salvataggio di " + path + " non avvenuto: " +
-                                                kReadFirst});
+                                                c.refusal});
     EXPECT_TRUE(f.visible);
     EXPECT_EQ(read_bytes(path), before) << "the file is left as it is";
     EXPECT_EQ(dir.entries(), 1u);
+
+    if (c.refusal == kNotWhole) {
+      // "ANNULLA" cannot make it whole; the technician removes it, and "OK" writes a whole one.
+      f.Cmd_annulla_Click();
+      f.show();
+      f.cmd_ok_Click();
+      EXPECT_TRUE(f.visible);
+      EXPECT_EQ(read_bytes(path), before);
+      std::filesystem::remove(path);
+      notices.clear();
+      f.cmd_ok_Click();
+      EXPECT_TRUE(notices.empty()) << notices.front();
+      EXPECT_FALSE(f.visible);
+      EXPECT_EQ(read_bytes(path).size(), LUNG_DATA_NET);
+      continue;
+    }
 
     // "ANNULLA" reads it; "OK" then writes over what was read.
     f.Cmd_annulla_Click();

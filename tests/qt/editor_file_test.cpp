@@ -51,9 +51,10 @@ TEST_F(EditorFile, ATableCopiedInAfterTheEditorFoundNoneIsNotWrittenOver) {
   EXPECT_EQ(testing_support::read_file(folder / "data.net"), copied);
   EXPECT_TRUE(ed.isVisible());
   ASSERT_TRUE(face->message_window().isVisible());
-  EXPECT_EQ(face->message_window().findChild<QLabel*>(q("Lbl_mess"))->text().toStdString(),
+  EXPECT_EQ(face->message_window().findChild<QLabel*>(q("Lbl_mess"))->text().toLatin1().toStdString(),
             "Salvataggio di " + (folder / "data.net").string() +
-                " non avvenuto: il file non era stato letto, premere ANNULLA per leggerlo");
+                " non avvenuto: il file \xE8 cambiato sul disco dopo la lettura; premere ANNULLA "
+                "per rileggerlo (le modifiche non confermate andranno perse)");
 
   // "ANNULLA" reads the table; the edit made then is saved into it.
   QTest::mouseClick(ed.findChild<QPushButton*>(q("Cmd_annulla")), Qt::LeftButton);
@@ -67,6 +68,44 @@ TEST_F(EditorFile, ATableCopiedInAfterTheEditorFoundNoneIsNotWrittenOver) {
   const std::string saved = testing_support::read_file(folder / "data.net");
   EXPECT_EQ(saved.substr(1, 20), right_fit("Roma", netcodes::LUNG_NOME));
   EXPECT_EQ(saved.substr(33 + 1, 20), right_fit("Centrale 1", netcodes::LUNG_NOME));
+}
+
+// What is left of a table (its first 5000 bytes, a copy cut short) is named at start-up and when
+// the editor reads it, and the editor's "OK" leaves it byte for byte as it is.
+TEST_F(EditorFile, WhatIsLeftOfATableIsNamedAtStartUpAndKeptByOk) {
+  netcodes::TabellaCodiciRete t = copied_table();
+  const std::string left = netcodes::formato_data_net(t).substr(0, 5000);
+  testing_support::write_file(folder / "data.net", left);
+  write_password("pw");
+  typed = "pw";
+  const std::string path = (folder / "data.net").string();
+  const std::string named = "Impossibile leggere " + path +
+                            ": 5000 byte invece di 10395; il file resta com'\xE8 finch\xE9 non "
+                            "viene rinominato o rimosso";
+  auto shown = [this] {
+    return face->message_window().findChild<QLabel*>(q("Lbl_mess"))->text().toLatin1().toStdString();
+  };
+  start_shown();
+  ASSERT_TRUE(face->message_window().isVisible());
+  EXPECT_EQ(shown(), named);
+
+  clock.run_for(3000);
+  ASSERT_FALSE(face->message_window().isVisible());
+  QTest::mouseClick(find<QPushButton>("Cmd_dati_base"), Qt::LeftButton);
+  ASSERT_NE(face->editor(), nullptr);
+  EditorWindow& ed = *face->editor();
+  ASSERT_TRUE(ed.isVisible());
+  ASSERT_TRUE(face->message_window().isVisible());
+  EXPECT_EQ(shown(), named);
+
+  auto* name = ed.findChild<QLineEdit*>(q("Txt_c0"));
+  QTest::keyClicks(name, q("Roma"));
+  QTest::mouseClick(ed.findChild<QPushButton*>(q("cmd_ok")), Qt::LeftButton);
+  EXPECT_EQ(testing_support::read_file(folder / "data.net"), left);
+  EXPECT_TRUE(ed.isVisible());
+  EXPECT_EQ(shown(), "Salvataggio di " + path +
+                         " non avvenuto: impossibile leggere il file (5000 byte invece di 10395); "
+                         "rinominarlo o rimuoverlo per scriverne uno nuovo");
 }
 
 }  // namespace
