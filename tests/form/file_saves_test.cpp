@@ -270,6 +270,35 @@ TEST(Saving, AnAclAndExtendedAttributesAreKept) {
   EXPECT_EQ(st::temporaries(dir.path()), 0u);
 }
 
+// A new file takes its folder's default ACL; the replacement must end up with the target's own
+// (here none), or a save would widen who may read the file.
+TEST(Saving, AFoldersDefaultAclDoesNotReachTheReplacement) {
+  constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  // rw for the owner and for user 4321, r for the group, nothing for others.
+  const std::string acl = posix_acl(
+      {{0x01, 6, kNone}, {0x02, 6, 4321}, {0x04, 4, kNone}, {0x10, 6, kNone}, {0x20, 0, kNone}});
+  TempFolder dir;
+  const std::string path = dir.file("data.net");
+  st::put(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const std::string folder = dir.path().string();
+  if (::setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
+    std::printf("skipped: this file system takes no default ACL on a folder here: %s\n",
+                std::strerror(errno));
+    GTEST_SKIP() << "this file system takes no default ACL on a folder here";
+  }
+  // What any new file in the folder gets.
+  st::put(dir.file("probe"), "");
+  ASSERT_EQ(attribute(dir.file("probe"), "system.posix_acl_access"), acl);
+  fs::remove(dir.file("probe"));
+
+  ASSERT_EQ(outcome(replace_file(path, "new")), "1|");
+  EXPECT_EQ(attribute(path, "system.posix_acl_access"), "none: " + std::string(std::strerror(ENODATA)));
+  EXPECT_EQ(st::seen(path).mode, 0640u);
+  EXPECT_EQ(st::slurp(path), "new");
+  EXPECT_EQ(st::temporaries(dir.path()), 0u);
+}
+
 // Only the system may set a "security." attribute, but every user reads it: such a file is
 // written in place, so that it keeps the attribute.
 TEST(Saving, AnAttributeThatCannotBeCopiedIsKeptByWritingInPlace) {
