@@ -65,6 +65,7 @@ QtSerialPort::QtSerialPort(std::array<std::string, 8> devices, QObject* parent)
   connect(&port_, &QSerialPort::readyRead, this, [this] {
     drain();
     if (on_arrival) on_arrival();
+    if (after_external_change) after_external_change();
     if (on_ready_read) on_ready_read();
   });
 }

@@ -39,7 +39,7 @@ class QtSerialPort final : public QObject, public SerialPort {
 
   // Raised on every arrival after `on_arrival`, for whoever wants to measure.
   std::function<void()> on_ready_read;
-  // Runs after the core has heard of a lost port through `on_lost`.
+  // Runs after the core has heard of an arrival (`on_arrival`) or a lost port (`on_lost`).
   ExternalChange after_external_change;
 
  private:
