@@ -211,19 +211,9 @@ void wait_cpu() {
        "\"Connetti\" again as soon as each attempt fails, against a unit that identifies itself but "
        "never sends the record: 0.5 s identification + 2 s record wait (its limit) per attempt, "
        "about 8 s of the 10 s in the record wait"},
-      {"keep-alive", {"--delay", "keepalive=900"}, true,
-       [](Rig& r) { r.run_for(kWindowMs); },
-       "a live link whose unit answers every \"X\" 900 ms late (inside the 1 s time-out): a "
-       "keep-alive wait every second, about 9 s of the 10 s inside one"},
-      {"programming", {"--silent", "program"}, true,
-       [](Rig& r) {
-         if (r.w.stato == link::kConnessa) r.link_->cmd_programma_Click();
-         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-       },
-       "\"Programma\" again as soon as each verdict comes, against a unit that never answers the "
-       "packet: 0.5 s until the send, then the 3 s reply wait ended by the verdict, about 8.5 s "
-       "of the 10 s in the reply wait"},
   };
+  // The keep-alive and the programming answer do not wait: their exchange stays open while the
+  // program idles in its event loop, which app_bench's idle rows measure.
   std::printf("CPU of each kind of wait over %d ms (this process only; the unit is another)\n", kWindowMs);
   std::printf("  %-15s %12s %10s %12s %10s %9s %7s\n", "wait", "blocking ms", "turns", "busy-poll ms", "turns",
               "ratio", "limits");

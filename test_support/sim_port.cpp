@@ -60,8 +60,10 @@ std::string SimPort::written_to_unit() const {
   return all;
 }
 
-void SimPort::arrive(const std::string& bytes) {
-  if (open_ && number_ == unit_port_) rx_ += bytes;
+void SimPort::arrive(const std::string& bytes, bool announced) {
+  if (!open_ || number_ != unit_port_) return;
+  rx_ += bytes;
+  if (announced && on_arrival) on_arrival();
 }
 
 void SimPort::send_to_host(const Output& out) {
@@ -85,9 +87,13 @@ void SimPort::inject(std::int64_t at_ms, std::string bytes) {
   clock_.call_at(at_ms, [this, b = std::move(bytes)] { arrive(b); });
 }
 
+void SimPort::inject_unannounced(std::int64_t at_ms, std::string bytes) {
+  clock_.call_at(at_ms, [this, b = std::move(bytes)] { arrive(b, false); });
+}
+
 void SimPort::inject_then_unplug(std::int64_t at_ms, std::string bytes) {
   clock_.call_at(at_ms, [this, b = std::move(bytes)] {
-    arrive(b);
+    arrive(b, false);
     unplug();
   });
 }

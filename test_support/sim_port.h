@@ -36,6 +36,9 @@ class SimPort final : public SerialPort {
   void fail_open(int port, PortError error) { open_errors_[port] = error; }
   void unplug();                                   // the device goes away now
   void inject(std::int64_t at_ms, std::string bytes);  // stray bytes reaching the host, at once
+  // Bytes in the port whose arrival is not yet announced, as when the driver has them and the
+  // event loop has not yet raised its notice.
+  void inject_unannounced(std::int64_t at_ms, std::string bytes);
   // Bytes reaching the host and the device going away in the same turn of the events.
   void inject_then_unplug(std::int64_t at_ms, std::string bytes);
   // Each chunk of the unit lands whole when its last byte does, as a USB adapter hands them on,
@@ -55,7 +58,7 @@ class SimPort final : public SerialPort {
 
  private:
   void send_to_host(const Output& out);
-  void arrive(const std::string& bytes);
+  void arrive(const std::string& bytes, bool announced = true);
 
   VirtualClock& clock_;
   Peripheral& unit_;

@@ -45,6 +45,9 @@ class SerialPort {
 
   // Set by the owner: the port was closed under the program (device unplugged, read error).
   std::function<void()> on_lost;
+  // Set by the owner: bytes have arrived, for read_all(). Raised from the event loop, whatever
+  // runs at the time (a wait, a prompt, a dialog), so that nothing holds an answer up.
+  std::function<void()> on_arrival;
 };
 
 // Shows a notice to the user (the message window); returns at once.

@@ -12,110 +12,139 @@ constexpr char kRecordStart = '\x0A';
 
 }  // namespace
 
+void Exchanges::other_written() {
+  std::erase_if(packets_, [](Packet p) { return p != Packet::awaited; });
+}
+
 void Exchanges::packet_written() {
-  asked();
+  other_written();
   packets_.push_back(Packet::awaited);
   last_answer_ = 0;
 }
 
-void Exchanges::asked() {
-  std::erase_if(packets_, [](Packet p) { return p != Packet::awaited; });
-}
-
 void Exchanges::code_written() {
-  asked();
+  other_written();
   ++codes_unanswered_;
 }
 
-bool Exchanges::verdict() {
+void Exchanges::request_written() { other_written(); }
+
+void Exchanges::keepalive_written() {
+  other_written();
+  keepalive_ = true;
+}
+
+void Exchanges::keepalive_expired() { keepalive_ = false; }
+
+bool Exchanges::give_verdict() {
   for (Packet& p : packets_) {
     if (p == Packet::awaited) p = Packet::past_verdict;
   }
   return last_answer_ == 'A';
 }
 
-void Exchanges::give_up() { packets_.clear(); }
-
-void Exchanges::connect_awaits(Connect what) {
-  if (what == Connect::identification) codes_unanswered_ = 0;
-  connect_ = what;
-  record_got_ = 0;
-  identified_ = false;
-  held_.clear();
+void Exchanges::port_gone() {
+  packets_.clear();
+  keepalive_ = false;
 }
 
-std::size_t Exchanges::oldest_awaited() const {
+void Exchanges::connect_awaits(Connect what) {
+  if (what == Connect::identification) {
+    codes_unanswered_ = 0;
+    keepalive_ = false;  // the "X" of the link this attempt replaces
+  }
+  connect_ = what;
+  identification_.clear();
+  record_.clear();
+  identified_ = false;
+}
+
+std::size_t Exchanges::oldest_open() const {
   const auto it = std::find_if(packets_.begin(), packets_.end(), [](Packet p) { return p != Packet::answered; });
   return static_cast<std::size_t>(it - packets_.begin());
 }
 
 std::size_t Exchanges::awaited() const {
+  return static_cast<std::size_t>(std::count(packets_.begin(), packets_.end(), Packet::awaited));
+}
+
+std::size_t Exchanges::open() const {
   return static_cast<std::size_t>(
       std::count_if(packets_.begin(), packets_.end(), [](Packet p) { return p != Packet::answered; }));
 }
 
-Routed Exchanges::route(std::string_view bytes, Reader reader) {
-  Routed r;
-  std::string for_connect;  // in the order of arrival
-  std::string leftover;
-  const std::size_t before = awaited();
-  auto answer = [&](char c) {
-    const std::size_t i = oldest_awaited();
-    packets_[i] = Packet::answered;
-    if (i + 1 == packets_.size()) last_answer_ = c;
-    r.answers += c;
-  };
-
-  // The answer wait asks for nothing but the answers: a run longer than they are is the last
-  // packet's answer, in several characters.
-  const bool alone = reader == Reader::answers && connect_ == Connect::nothing;
-  if (alone && before > 0 && bytes.size() > before) {
-    for (std::size_t n = 0; n + 1 < before; ++n) answer(bytes[n]);
-    packets_[oldest_awaited()] = Packet::answered;  // awaited packets are the newest: this is the last
-    last_answer_ = 0;
-    r.garbled = true;
-    return r;
+Goes Exchanges::classify(char c, const Arrival& a) const {
+  const bool rj = is_identification(c);
+  if (connect_ == Connect::nothing && !keepalive_ && a.open > 0 && a.n > a.open && a.i + 1 >= a.open) {
+    return Goes::garbled;
   }
-
-  for (const char c : bytes) {
-    if (connect_ == Connect::identification && is_identification(c) && identified_ && codes_unanswered_ > 0 &&
-        before > 0) {
-      --codes_unanswered_;  // the unit held its replies to several access codes behind the answer
-    } else if (connect_ == Connect::identification && (is_identification(c) || awaited() == 0)) {
-      identified_ = identified_ || is_identification(c);
-      if (is_identification(c) && codes_unanswered_ > 0) --codes_unanswered_;
-      for_connect += c;
-    } else if (connect_ == Connect::record && record_got_ == 0 && c != kRecordStart && is_identification(c) &&
-               codes_unanswered_ > 0) {
-      --codes_unanswered_;  // an earlier access code's identification
-    } else if (connect_ == Connect::record && (record_got_ > 0 || c == kRecordStart || awaited() == 0) &&
-               (record_got_ < record::kRecordSize || awaited() == 0)) {
-      ++record_got_;
-      for_connect += c;
-    } else if (awaited() > 0) {
-      answer(c);
-    } else {
-      leftover += c;
+  if (connect_ == Connect::identification) {
+    if (rj && codes_unanswered_ > 0 && (a.identified_before || (identified_ && a.open > 0))) return Goes::held_reply;
+    if (!a.identified_before && (rj || open() == 0)) return Goes::identification;
+  }
+  if (connect_ == Connect::record) {
+    if (record_.empty() && c != kRecordStart && rj && codes_unanswered_ > 0) return Goes::early_reply;
+    if ((!record_.empty() || c == kRecordStart || open() == 0) &&
+        (record_.size() < record::kRecordSize || open() == 0)) {
+      return Goes::record;
     }
   }
-  r.settled = before > 0 && awaited() == 0 && !r.answers.empty();
+  if (keepalive_ && (!a.keepalive_took || open() == 0)) return Goes::keepalive;
+  if (open() > 0) return Goes::answer;
+  return Goes::unasked;
+}
 
-  switch (reader) {
-    case Reader::connect:
-      r.rest = held_ + for_connect + leftover;
-      held_.clear();
-      break;
-    case Reader::keepalive:
-      held_ += for_connect;
-      r.rest = leftover;
-      break;
-    case Reader::answers:
-      held_ += for_connect + leftover;
-      break;
-    case Reader::closing:
-      held_ += for_connect;
-      break;
+Routed Exchanges::route(std::string_view bytes) {
+  Routed r;
+  Arrival a{.n = bytes.size(), .open = open(), .identified_before = !identification_.empty()};
+  std::string reply;
+  for (a.i = 0; a.i < bytes.size(); ++a.i) {
+    const char c = bytes[a.i];
+    const Goes goes = classify(c, a);
+    r.cases.push_back(goes);
+    switch (goes) {
+      case Goes::garbled:
+        if (!r.garbled) {
+          // Open packets are the newest, and the others got their answers first: this is the last.
+          packets_[oldest_open()] = Packet::answered;
+          last_answer_ = 0;
+          r.garbled = true;
+        }
+        break;
+      case Goes::held_reply:
+      case Goes::early_reply:
+        --codes_unanswered_;
+        break;
+      case Goes::identification:
+        identification_ += c;
+        if (is_identification(c)) {
+          identified_ = true;
+          if (codes_unanswered_ > 0) --codes_unanswered_;
+        }
+        break;
+      case Goes::record:
+        record_ += c;
+        break;
+      case Goes::keepalive:
+        reply += c;
+        a.keepalive_took = true;
+        break;
+      case Goes::answer: {
+        const std::size_t p = oldest_open();
+        r.answers.push_back({c, packets_[p] == Packet::past_verdict});
+        packets_[p] = Packet::answered;
+        if (p + 1 == packets_.size()) last_answer_ = c;
+        break;
+      }
+      case Goes::unasked:
+        break;
+    }
   }
+  if (a.keepalive_took) {
+    keepalive_ = false;
+    r.keepalive = std::move(reply);
+  }
+  r.settled = !r.answers.empty() && !r.garbled && open() == 0;
   return r;
 }
 

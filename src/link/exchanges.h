@@ -1,77 +1,89 @@
 #pragma once
-// The exchanges with the unit that are still open, and to which of them each byte read from the
-// port belongs. Every wait reads the port whenever it gets its turn, so a read is not always made
-// by the wait the bytes answer: a connect attempt, a record read or a keep-alive may run inside
-// the programming answer's wait, or the other way round.
+// The exchanges with the unit that are still open, and to which of them each byte belongs. The
+// port hands over what it receives as it arrives (SerialPort::on_arrival), whatever wait, prompt
+// or dialog is running, and every arrival is routed here at once; the connect command's waits
+// only wait for their exchange's outcome. The unit answers in the order it was asked, but it may
+// hold an access code's reply behind a packet's answer, or stay silent.
 //
-// The rules, for one read while packets are awaited (checked character by character, in order):
+// Each character of one arrival falls in one case, tried from the top:
 //
-//   | the character                                   | goes to                                  |
-//   |-------------------------------------------------|------------------------------------------|
-//   | "R" or "J" while a connect attempt awaits its   | that identification                      |
-//   |   identification                                |                                          |
-//   | a further "R" or "J" then, while more access    | those access codes: dropped              |
-//   |   codes of the attempt are unanswered           |                                          |
-//   | the record's first byte (0x0A) and the 56 after | the record wait, while a record is asked |
-//   |   it, while a record is asked                   |   (a packet's answer is never 0x0A)      |
-//   | "R" or "J" before the record, while access      | that access code: dropped (also with no  |
-//   |   codes written before the read request are     |   packet awaited)                        |
-//   |   unanswered                                    |                                          |
-//   | any other character                             | the oldest packet still awaited          |
-//   | what is left once no packet is awaited          | the wait that read (identification,      |
-//   |                                                 |   record or keep-alive as above)         |
+//   | case                 | the character, while                        | goes to                 |
+//   |----------------------|---------------------------------------------|-------------------------|
+//   | garbled              | only packets are open, and the arrival has  | the last packet, which  |
+//   |                      |   more characters than packets are open:    |   is answered but not   |
+//   |                      |   this one and the rest of the arrival      |   judged ("AN" for one) |
+//   | held_reply           | "R" or "J" once the identification is in    | dropped: a reply to an  |
+//   |                      |   (an earlier arrival, or earlier in this   |   access code the unit  |
+//   |                      |   one with packets open), while access      |   held behind the       |
+//   |                      |   codes of the attempt are unanswered       |   answer                |
+//   | identification       | the attempt awaits its identification and   | the identification      |
+//   |                      |   it is "R" or "J", or no packet is open;   |                         |
+//   |                      |   only the first arrival that brings any    |                         |
+//   | early_reply          | "R" or "J" before the record's first byte   | dropped: an earlier     |
+//   |                      |   (0x0A), while access codes are unanswered |   code's identification |
+//   | record               | the record is asked: from its first byte,   | the record              |
+//   |                      |   up to its 57th while packets are open     |   (a packet's answer is |
+//   |                      |   (any byte while none is)                  |   never 0x0A)           |
+//   | keepalive            | the keep-alive's "X" awaits its reply: the  | the keep-alive, whose   |
+//   |                      |   first character, and with no packet open  |   reply is good only as |
+//   |                      |   the rest of the arrival too               |   one "A" in one arrival|
+//   | answer               | a packet is open                            | the oldest open packet  |
+//   | unasked              | nothing is open                             | dropped                 |
 //
-// With no packet awaited, every byte is the reading wait's, or the connect wait's when it is some
-// other wait that reads. The answer wait itself asks for nothing more than the answers: when it
-// reads more characters than packets are awaited, the last packet's answer is that run of
-// characters, which is no answer that can be judged ("AN" for a single packet); the packet is no
-// longer awaited and the keep-alive stays paused.
+// No "X" is written while a packet is armed or open, so an awaited "X" is older than every open
+// packet and its reply comes first. A new connect attempt no longer takes a reply to the "X" of
+// the link it replaces, nor to the access codes of an earlier attempt: each attempt closes and
+// reopens the port, which discards what was received, and counts its own access codes from zero;
+// a reply to an earlier attempt's code still on the line is taken for this attempt's
+// identification, which names the same unit.
 //
-// A packet is awaited from its write until its answer comes or its port goes away. Its verdict
-// (3000 ms after the last write) does not end the wait: a late answer is still judged, until the
-// program asks the unit anything else, whose answer it could then be taken for.
+// A packet is open from its write until its answer comes or the port goes for good (closed by an
+// edit of the port field, refused on reopening, unplugged). Its verdict (3000 ms after the last
+// write) makes it past its verdict: a late answer is still judged, until the program writes the
+// unit anything else, whose reply it could then be taken for.
 //
 // What the link makes of it, for the packet written last:
 //
 //   | its answer                         | when it is judged           | at the verdict              |
 //   |------------------------------------|-----------------------------|-----------------------------|
-//   | "A"                                | popup; keep-alive resumed   | popup hidden                |
-//   | "N"                                | "Ricevuto NAK"; resumed     | "Programmazione non         |
+//   | "A"                                | popup                       | popup hidden                |
+//   | "N"                                | "Ricevuto NAK"              | "Programmazione non         |
 //   |                                    |                             |   avvenuta."                |
 //   | another single character           | "Ricevuto carattere         | "Programmazione non         |
-//   |                                    |   errato."; resumed         |   avvenuta."                |
-//   | none, or several characters at     | (the keep-alive stays       | "Programmazione non         |
-//   |   once in a lone answer wait       |   paused)                   |   avvenuta."                |
+//   |                                    |   errato."                  |   avvenuta."                |
+//   | none, or garbled                   | -                           | "Programmazione non         |
+//   |                                    |                             |   avvenuta."                |
+//   | "A" past the verdict               | popup, hidden 3000 ms later | (given already)             |
 //
 // An earlier packet's answer is judged the same way when it comes, but the verdict speaks for the
 // last packet only: a popup still up from an earlier "A" is hidden when a new packet is written.
-// The keep-alive resumes once no packet is awaited, and only on a link that is up and was not
-// ended by the user; a connect attempt under way starts it itself once its record is in.
+// A judged answer that leaves no packet armed or open ends the keep-alive's pause (`settled`).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vlt::link {
 
-// The wait that reads the port.
-enum class Reader {
-  connect,    // a connect attempt: its identification wait or its record wait
-  keepalive,  // a keep-alive tick
-  answers,    // the programming answer wait
-  closing,    // the link, just before the port is closed or after it went away
+// Where one character of an arrival goes: one case for each row of the table above.
+enum class Goes { garbled, held_reply, identification, early_reply, record, keepalive, answer, unasked };
+
+// A packet's answer, judged in the order the packets were written.
+struct Answer {
+  char c;
+  bool past_verdict;  // its packet's verdict was already given
 };
 
-// What one read comes to.
+// What one arrival comes to.
 struct Routed {
-  std::string answers;   // one character for each packet answered, oldest packet first
-  bool garbled = false;  // the last packet answered got several characters: not judged
-  // No packet is awaited any more and the last one got an answer that was judged: the keep-alive
-  // may resume.
+  std::vector<Goes> cases;  // one for each character, in order
+  std::vector<Answer> answers;
+  bool garbled = false;  // the last packet got several characters: not judged
+  // Answers were judged and no packet is open any more (unless `garbled`).
   bool settled = false;
-  std::string rest;  // the bytes of the wait that read (for `Reader::connect`, with what other
-                     // waits read for it since its previous read)
+  std::optional<std::string> keepalive;  // the reply the keep-alive's "X" got
 };
 
 class Exchanges {
@@ -80,40 +92,59 @@ class Exchanges {
   // What a connect attempt awaits.
   enum class Connect { nothing, identification, record };
 
-  // A packet was written.
   void packet_written();
-  // Anything else was written: a packet past its verdict gets no answer any more.
-  void asked();
-  // An access code was written (it is asked too).
-  void code_written();
-  // The verdict is given for every packet written so far; true when the last one was answered
-  // "A".
-  bool verdict();
-  // The port was closed or went away: nothing awaited is coming any more.
-  void give_up();
+  void code_written();        // an access code
+  void request_written();     // the read request
+  void keepalive_written();   // an "X"
+  void keepalive_expired();   // its time-out ran out: a reply now comes too late
+  // The verdict: every packet awaited is now past it. True when the last packet written was
+  // answered "A".
+  bool give_verdict();
+  // The port was closed for good or went away: no answer still open is coming any more.
+  void port_gone();
 
   // A connect attempt starts to await its identification or its record, or stops awaiting.
   void connect_awaits(Connect what);
   Connect connect_awaited() const { return connect_; }
+  // What has come for the connect attempt so far: the first arrival of its identification, or
+  // the record's bytes.
+  const std::string& identification() const { return identification_; }
+  const std::string& record() const { return record_; }
 
-  Routed route(std::string_view bytes, Reader reader);
+  // Routes one arrival: each character classified, then acted on.
+  Routed route(std::string_view bytes);
 
-  // Packets written and not answered, whose answer is still taken when it comes.
+  // Packets written whose answer has not come and whose verdict is not given.
   std::size_t awaited() const;
-  // Every packet since the program last asked the unit something else, oldest first.
+  // Packets whose answer is still taken when it comes: awaited, or past their verdict.
+  std::size_t open() const;
+  bool keepalive_awaited() const { return keepalive_; }
+  // Every packet since the program last wrote the unit something else, oldest first.
   const std::vector<Packet>& packets() const { return packets_; }
 
  private:
+  // Where one arrival stands, for the character at `i` of `n`.
+  struct Arrival {
+    std::size_t i = 0;
+    std::size_t n = 0;
+    std::size_t open = 0;            // packets open when it began
+    bool identified_before = false;  // the identification came in an earlier arrival
+    bool keepalive_took = false;     // the keep-alive has a character of it already
+  };
+  Goes classify(char c, const Arrival& a) const;
+  // Anything but a packet was written: a packet past its verdict gets no answer any more.
+  void other_written();
   // The oldest packet whose answer is still taken, or packets_.size().
-  std::size_t oldest_awaited() const;
+  std::size_t oldest_open() const;
 
   std::vector<Packet> packets_;
   char last_answer_ = 0;  // of the packet written last; 0 while none
+  bool keepalive_ = false;
   Connect connect_ = Connect::nothing;
-  std::size_t record_got_ = 0;  // bytes of the record routed to the connect wait
-  int codes_unanswered_ = 0;    // access codes of this attempt with no identification yet
-  bool identified_ = false;     // an identification went to the connect wait
-  std::string held_;            // bytes of the connect wait read by another wait
+  std::string identification_;
+  std::string record_;
+  bool identified_ = false;    // an "R" or "J" went to the identification
+  int codes_unanswered_ = 0;   // access codes of this attempt with no identification yet
 };
 
 }  // namespace vlt::link

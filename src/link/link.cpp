@@ -43,7 +43,7 @@ Link::Link(MainControls& w, Clock& clock, EventPump& pump, SerialPort& port, Acc
       hooks_(std::move(hooks)),
       record_limit_(clock, "record_limit", kRecordLimitMs),
       record_settle_(clock, "record_settle", kRecordSettleMs),
-      resend_(clock, "resend", 500),
+      popup_hide_(clock, "popup_hide", 3000),
       link_port_(port.port_number()) {
   w_.Timer_con.on_tick = [this] { Timer_con_Timer(); };
   w_.Timer_mant.on_tick = [this] { Timer_mant_Timer(); };
@@ -51,11 +51,12 @@ Link::Link(MainControls& w, Clock& clock, EventPump& pump, SerialPort& port, Acc
   w_.Tmr_prog.on_tick = [this] { Tmr_prog_Timer(); };
   w_.Tmr_wait_ack.on_tick = [this] { Tmr_wait_ack_Timer(); };
   w_.Cmb_com.on_change = [this] { Cmb_com_Change(); };
-  resend_.on_tick = [this] {
-    resend_.stop();
-    resend_due_ = true;
+  popup_hide_.on_tick = [this] {
+    popup_hide_.stop();
+    if (hooks_.popup_shown && hooks_.popup_shown() && hooks_.hide_popup) hooks_.hide_popup();
   };
   port_.on_lost = [this] { port_lost(); };
+  port_.on_arrival = [this] { take_arrivals(); };
 }
 
 Link::~Link() {
@@ -64,85 +65,104 @@ Link::~Link() {
   }
   w_.Cmb_com.on_change = nullptr;
   port_.on_lost = nullptr;
+  port_.on_arrival = nullptr;
 }
 
 void Link::notify(const std::string& text) {
   if (hooks_.my_message) hooks_.my_message(text);
 }
 
-Link::WaitEnd Link::wait_port(std::string& got, Reader reader,
-                              const std::function<bool(const std::string&)>& done) {
+Link::WaitEnd Link::wait_port(const std::function<bool()>& done) {
   const std::uint64_t epoch = epoch_;
   for (;;) {
     if (!pump_.pump()) return WaitEnd::ending;
-    // Checked before reading, so that bytes meant for whoever comes next are left to them.
     if (epoch_ != epoch) return WaitEnd::left;
     if (!port_.is_open()) return WaitEnd::port_gone;
-    got += read_port(reader);
-    if (done(got)) return WaitEnd::done;
+    if (done()) return WaitEnd::done;
   }
 }
 
-std::string Link::read_port(Reader reader) {
-  const Routed routed = exchanges_.route(port_.read_all(), reader);
-  for (const char answer : routed.answers) judge(answer);
-  if (routed.settled) resume_keepalive();
-  return routed.rest;
+void Link::take_arrivals() {
+  const std::string bytes = port_.read_all();
+  if (bytes.empty()) return;
+  const Routed routed = exchanges_.route(bytes);
+  for (const Answer& answer : routed.answers) judge(answer);
+  if (routed.keepalive && *routed.keepalive == "A") w_.Timeout_mant.stop();
+  if (routed.settled && !armed_) paused_ = false;
+  keepalive_rule();
 }
 
-void Link::judge(char answer) {
-  if (answer == 'A') {
+void Link::judge(const Answer& answer) {
+  if (answer.c == 'A') {
     if (hooks_.show_popup) hooks_.show_popup();
-  } else if (answer == 'N') {
+    // No verdict is coming to hide it.
+    if (answer.past_verdict) {
+      popup_hide_.stop();
+      popup_hide_.start();
+    }
+  } else if (answer.c == 'N') {
     notify("Ricevuto NAK");
   } else {
     notify("Ricevuto carattere errato.");
   }
 }
 
-void Link::resume_keepalive() {
-  // A link the user ended stays ended; a connect command on the stack starts the keep-alive
-  // itself once its record is in.
-  if (phase_ != Phase::connected) return;
-  w_.Timer_mant.set_interval(1000);
-  w_.Timer_mant.start();
+bool Link::keepalive_runs() const { return phase_ == Phase::connected && !paused_ && !programming_open(); }
+
+void Link::keepalive_rule() {
+  if (!keepalive_runs()) {
+    w_.Timer_mant.stop();
+  } else if (!w_.Timer_mant.enabled()) {
+    w_.Timer_mant.set_interval(1000);
+    w_.Timer_mant.start();
+  }
 }
 
-void Link::send(std::string_view bytes, bool access_code) {
-  if (access_code) {
-    exchanges_.code_written();
-  } else {
-    exchanges_.asked();
-  }
+void Link::send(std::string_view bytes) {
+  exchanges_.request_written();
   port_.write(bytes);
 }
 
 bool Link::open_port() {
   if (port_.open()) return true;
-  exchanges_.give_up();
+  port_gone();
   notify(open_failure_notice(port_.last_error(), port_label(port_.port_number(), port_.device_name()),
                              port_.device_group()));
   return false;
 }
 
 void Link::close_port() {
-  // Closing discards what was received and not read: an answer in it is taken first.
-  read_port(Reader::closing);
+  // Closing discards what was received and not yet handed over: an answer in it is taken first.
+  take_arrivals();
   port_.close();
+}
+
+void Link::port_gone() {
+  exchanges_.port_gone();
+  keepalive_rule();
 }
 
 void Link::leave() {
   ++epoch_;
   phase_ = Phase::idle;
+  keepalive_rule();
+}
+
+void Link::lose() {
+  w_.stato = kDisconnessa;
+  if (phase_ == Phase::connected) leave();
+}
+
+void Link::follow_stato() {
+  if (w_.stato == kDisconnessa && phase_ == Phase::connected) leave();
 }
 
 void Link::port_lost() {
   const bool in_use = w_.stato != kDisconnessa;
   // What came in before the device went is still judged.
-  read_port(Reader::closing);
-  exchanges_.give_up();
+  take_arrivals();
+  port_gone();
   leave();
-  w_.Timer_mant.stop();
   w_.Timer_con.stop();
   w_.stato = kDisconnessa;
   if (in_use) notify(lost_port_notice(port_label(port_.port_number(), port_.device_name())));
@@ -176,7 +196,7 @@ void Link::Cmd_disconnessione_Click() {
 void Link::Cmb_com_Change() {
   leave();
   if (port_.is_open()) close_port();
-  exchanges_.give_up();
+  port_gone();
   w_.stato = kDisconnessa;
   w_.Timer_con.stop();
   w_.Timer_mant.stop();
@@ -219,11 +239,13 @@ void Link::cmd_connessione_Click() {
     if (attempt == Attempt::failed) phase_ = Phase::idle;
     return;
   }
+  // A new link: a packet sent before it no longer holds its keep-alive back, which starts once
+  // no packet is armed or awaited (with the record in, so that it cannot take the record's
+  // bytes). Until that packet's verdict the programming stands.
   phase_ = Phase::connected;
-  // The keep-alive starts only once the record is in, so that it cannot take the record's bytes,
-  // and only once no packet is awaited, so that it cannot take their answers.
-  if (exchanges_.awaited() == 0) resume_keepalive();
-  w_.stato = kConnessa;
+  paused_ = false;
+  w_.stato = programming_open() ? kProgramma : kConnessa;
+  keepalive_rule();
 }
 
 Link::Attempt Link::tentativo_connessione() {
@@ -243,8 +265,8 @@ Link::Attempt Link::tentativo_connessione() {
   link_port_ = port_.port_number();
 
   exchanges_.connect_awaits(Exchanges::Connect::identification);
-  std::string got;
-  const WaitEnd end = wait_port(got, Reader::connect, [](const std::string& s) { return !s.empty(); });
+  const WaitEnd end = wait_port([this] { return !exchanges_.identification().empty(); });
+  const std::string got = exchanges_.identification();
   exchanges_.connect_awaits(Exchanges::Connect::nothing);
   if (end == WaitEnd::ending) return Attempt::failed;
   if (end == WaitEnd::left) {
@@ -287,8 +309,8 @@ Link::Attempt Link::load_conf() {
   record_limit_.set_interval(kRecordLimitMs);
   record_limit_.start();
   std::size_t counted = 0;
-  std::string got;
-  const WaitEnd end = wait_port(got, Reader::connect, [&](const std::string& s) {
+  const WaitEnd end = wait_port([&] {
+    const std::string& s = exchanges_.record();
     if (s.size() >= record::kRecordSize && s.size() != counted) {
       // A byte close behind the 57th means they were not the record; the answer is judged once
       // the line is quiet, so that the notice tells how many bytes really came.
@@ -304,6 +326,7 @@ Link::Attempt Link::load_conf() {
   record_settle_.stop();
   record_limit_.on_tick = nullptr;
   record_settle_.on_tick = nullptr;
+  const std::string got = exchanges_.record();
   exchanges_.connect_awaits(Exchanges::Connect::nothing);
   if (end == WaitEnd::ending) return Attempt::failed;
   if (end == WaitEnd::left) return Attempt::left;
@@ -324,26 +347,33 @@ Link::Attempt Link::load_conf() {
   return Attempt::accepted;
 }
 
-void Link::Timer_con_Timer() { send(w_.Check2.value == 1 ? codes_.old : codes_.attuale, true); }
+void Link::Timer_con_Timer() {
+  exchanges_.code_written();
+  port_.write(w_.Check2.value == 1 ? codes_.old : codes_.attuale);
+}
 
 // ---- keep-alive ----------------------------------------------------------------------------
 
 void Link::Timer_mant_Timer() {
   w_.Timer_mant.stop();
-  send("X");
+  if (!keepalive_runs()) return;
+  // The "X" before still has its time-out running: it decides, and no "X" goes out meanwhile.
+  if (w_.Timeout_mant.enabled()) {
+    w_.Timer_mant.start();
+    return;
+  }
+  exchanges_.keepalive_written();
+  port_.write("X");
   w_.Timeout_mant.set_interval(1000);
   w_.Timer_mant.start();
   w_.Timeout_mant.start();
-  std::string got;
-  const WaitEnd end = wait_port(got, Reader::keepalive,
-                                [this](const std::string& s) { return s.size() == 1 || w_.stato == kDisconnessa; });
-  if (end == WaitEnd::done && got == "A") w_.Timeout_mant.stop();
 }
 
 void Link::Timeout_mant_Timer() {
   w_.Timeout_mant.stop();
+  exchanges_.keepalive_expired();
   w_.Timer_mant.stop();
-  w_.stato = kDisconnessa;
+  lose();
 }
 
 // ---- programming ---------------------------------------------------------------------------
@@ -355,9 +385,10 @@ bool Link::schedule_programming() {
   }
   if (hooks_.create_pack) hooks_.create_pack();
   if (w_.errore_pack == 1) return false;
-  w_.Timer_mant.stop();
+  armed_ = true;
+  paused_ = true;
+  keepalive_rule();
   w_.Tmr_prog.set_interval(500);
-  if (!w_.Tmr_prog.enabled() && answer_wait_) resend_.start();  // falls due with Tmr_prog
   w_.Tmr_prog.start();
   w_.stato = kProgramma;
   return true;
@@ -373,41 +404,22 @@ void Link::Cmd_prog_disconnetti_Click() {
 }
 
 void Link::Tmr_prog_Timer() {
+  w_.Tmr_prog.stop();
+  armed_ = false;
   send_packet();
-  // The answers are taken by whichever wait reads first (read_port); this one waits until none is
-  // awaited. The window's timer skips a tick while its own previous one still runs, so a packet
-  // scheduled meanwhile is sent from here when its time comes.
-  answer_wait_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{answer_wait_};
-  while (exchanges_.awaited() > 0) {
-    if (!pump_.pump()) return;
-    if (resend_due_) send_packet();
-    if (exchanges_.awaited() == 0) break;
-    if (!port_.is_open()) {
-      exchanges_.give_up();
-      break;
-    }
-    read_port(Reader::answers);
-  }
-  // Otherwise a packet scheduled meanwhile is sent by Tmr_prog's own tick.
-  if (!resend_due_) resend_.stop();
+  keepalive_rule();
 }
 
 void Link::send_packet() {
-  w_.Tmr_prog.stop();
-  resend_.stop();
-  resend_due_ = false;
   if (port_.is_open()) close_port();
   // Always the port of the link, whatever the port field shows now.
   port_.set_port_number(link_port_);
   if (!port_.is_open() && !open_port()) {
-    w_.stato = kDisconnessa;
+    lose();
     return;
   }
   // The verdict speaks for this packet: an earlier packet's "A" no longer does.
+  popup_hide_.stop();
   if (hooks_.popup_shown && hooks_.popup_shown() && hooks_.hide_popup) hooks_.hide_popup();
   exchanges_.packet_written();
   port_.write(std::string(w_.last_good_pack.begin(), w_.last_good_pack.end()));
@@ -418,14 +430,18 @@ void Link::send_packet() {
 }
 
 void Link::Tmr_wait_ack_Timer() {
-  const bool accepted = exchanges_.verdict();
+  const bool accepted = exchanges_.give_verdict();
+  popup_hide_.stop();
   if (hooks_.popup_shown && hooks_.popup_shown()) {
     if (hooks_.hide_popup) hooks_.hide_popup();
   }
   if (!accepted) notify("Programmazione non avvenuta.");
   w_.Tmr_wait_ack.stop();
-  // A link the user ended stays ended.
-  if (phase_ != Phase::idle) w_.stato = kConnessa;
+  // A link the user ended stays ended, and an attempt under way is "attesa" again. Without an
+  // answer since the command the keep-alive stays paused, and the refresh ends the link.
+  if (phase_ == Phase::connected) w_.stato = kConnessa;
+  if (phase_ == Phase::attempting || phase_ == Phase::reading) w_.stato = kAttesa;
+  keepalive_rule();
 }
 
 }  // namespace vlt::link

@@ -2,14 +2,17 @@
 // The serial link with the peripheral: the link state, the connect handshake and the record read,
 // the keep-alive, programming and disconnection, all as handlers of the main window's controls.
 //
-// Every wait on the port turns the event pump and then reads what arrived. A wait ends on its own
-// condition, when the program ends (then everything returns at once and does nothing more), when
-// the link is left under it (disconnection, an edit of the port field, a new attempt, the device
-// lost) and when its port is no longer open.
+// What the unit sends is routed as it arrives (link/exchanges.h), whatever runs at the time: a
+// wait, a password prompt, a file dialog. The connect command waits on the port, turning the
+// event pump until its exchange has its outcome; a wait ends on that, when the program ends (then
+// everything returns at once and does nothing more), when the link is left under it
+// (disconnection, an edit of the port field, a new attempt, the device lost) and when its port is
+// no longer open. The keep-alive and programming do not wait: their exchange stays open in the
+// table, and its reply is judged when it comes. Leaving the link does not end a packet's exchange.
 //
-// Programming answers are the exception: leaving the link does not end their wait. Whichever wait
-// reads the port, the bytes go to the exchange they answer (link/exchanges.h), and the link acts
-// on what that returns in one place (`read_port`).
+// Whether the keep-alive runs is decided in one place (`keepalive_runs`): the link is up, the
+// user did not end it, and no packet is armed or awaited, nor was since a programming command
+// without a judged answer or a new link.
 
 #include <cstdint>
 #include <functional>
@@ -80,6 +83,11 @@ class Link {
 
   // For the file commands: they leave the link too, so any connect wait must end.
   void leave_link() { leave(); }
+  // For the refresh, after it ended a link whose keep-alive had stopped: the link follows.
+  void follow_stato();
+  // A packet is armed or awaits its answer before its verdict: "programma" stands until the
+  // verdict.
+  bool programming_open() const { return armed_ || exchanges_.awaited() > 0; }
 
   int link_port() const { return link_port_; }
 
@@ -95,22 +103,28 @@ class Link {
   Attempt tentativo_connessione();
   // The read request and the record wait.
   Attempt load_conf();
-  // What arrived for `reader`; the packets' answers in it are judged here.
-  std::string read_port(Reader reader);
+  // Routes what the port holds (link/exchanges.h) and acts on it.
+  void take_arrivals();
+  void judge(const Answer& answer);
   // Writes to the unit anything but a packet.
-  void send(std::string_view bytes, bool access_code = false);
-  void judge(char answer);
-  void resume_keepalive();
-  // Turns the pump, reading into `got`, until `done(got)` after a read or an end above.
-  WaitEnd wait_port(std::string& got, Reader reader, const std::function<bool(const std::string&)>& done);
+  void send(std::string_view bytes);
+  bool keepalive_runs() const;
+  // Starts or stops the keep-alive as `keepalive_runs` says.
+  void keepalive_rule();
+  // Turns the pump until `done()` after a turn, or an end above.
+  WaitEnd wait_port(const std::function<bool()>& done);
   bool open_port();
   void close_port();
   void port_lost();
+  // The port is gone for good: no answer still open is coming.
+  void port_gone();
   // The link is left: disconnection, an edit of the port field, a file command, the device lost.
   void leave();
+  // The link is lost under it: "disconnessa", and the phase with it.
+  void lose();
   // The steps of "Programma" up to the scheduled send; false when refused or the build failed.
   bool schedule_programming();
-  // One packet send: the port reopened, the packet written, its answer awaited.
+  // One packet send: the port reopened, the packet written, its verdict armed.
   void send_packet();
   void notify(const std::string& text);
 
@@ -123,9 +137,11 @@ class Link {
   Exchanges exchanges_;
   Timer record_limit_;   // wakes the record wait at its limit
   Timer record_settle_;  // and once the line has been quiet after the 57th byte
-  Timer resend_;  // a packet scheduled while an answer is awaited falls due
-  bool resend_due_ = false;
-  bool answer_wait_ = false;  // Tmr_prog's tick waits for the answers
+  Timer popup_hide_;     // a popup shown past its verdict hides itself as a notice does
+  bool armed_ = false;   // Tmr_prog will write a packet
+  // The keep-alive is paused for programming: from the command until an answer is judged with
+  // nothing left armed or awaited, or a connect brings the link up anew.
+  bool paused_ = false;
 
   std::uint64_t epoch_ = 0;  // bumped whenever the link is left or restarted
   Phase phase_ = Phase::idle;

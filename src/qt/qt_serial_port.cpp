@@ -64,12 +64,15 @@ QtSerialPort::QtSerialPort(std::array<std::string, 8> devices, QObject* parent)
   connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { on_error(e); });
   connect(&port_, &QSerialPort::readyRead, this, [this] {
     drain();
+    if (on_arrival) on_arrival();
+    if (after_external_change) after_external_change();
     if (on_ready_read) on_ready_read();
   });
 }
 
 QtSerialPort::~QtSerialPort() {
   on_lost = nullptr;
+  on_arrival = nullptr;
   if (port_.isOpen()) port_.close();
 }
 

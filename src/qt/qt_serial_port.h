@@ -37,9 +37,9 @@ class QtSerialPort final : public QObject, public SerialPort {
   // they arrive (QSerialPort's own buffer grows by a block for every arrival it holds).
   static constexpr std::size_t kUnreadKept = 4096;
 
-  // Raised on every arrival, for whoever wants to measure; the core only polls.
+  // Raised on every arrival after `on_arrival`, for whoever wants to measure.
   std::function<void()> on_ready_read;
-  // Runs after the core has heard of a lost port through `on_lost`.
+  // Runs after the core has heard of an arrival (`on_arrival`) or a lost port (`on_lost`).
   ExternalChange after_external_change;
 
  private:

@@ -53,7 +53,11 @@ Form_principale::Form_principale(Environment env)
                [this] { file_commands.Cmd_open_report_Click(); },
            }) {
   // Ticks arrive only once events are processed, so the first one follows the load.
-  w.Tmr_main.on_tick = [this] { Tmr_main_Timer(w); };
+  w.Tmr_main.on_tick = [this] {
+    Tmr_main_Timer(w);
+    link.follow_stato();
+  };
+  Frm_mess.programming_open = [this] { return link.programming_open(); };
 }
 
 void Form_principale::Form_Load() {

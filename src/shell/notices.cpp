@@ -21,7 +21,7 @@ void MessageWindow::my_message(std::string_view messaggio) {
 void MessageWindow::Tmr_mess_Timer() {
   visible_ = false;
   Tmr_mess.stop();
-  if (stato_ == link::kProgramma) stato_ = link::kConnessa;
+  if (stato_ == link::kProgramma && !(programming_open && programming_open())) stato_ = link::kConnessa;
   changed();
 }
 

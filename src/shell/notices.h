@@ -39,6 +39,8 @@ class MessageWindow {
 
   // Run after every change of the window's state, for the face that shows it.
   std::function<void()> on_changed;
+  // A packet is armed or awaits its answer: hiding leaves "programma" to the verdict.
+  std::function<bool()> programming_open;
 
  private:
   void Tmr_mess_Timer();

@@ -264,5 +264,54 @@ TEST_F(AnswersTest, AnAnswerInTheSameTurnAsTheDeviceGoesIsJudged) {
   }
 }
 
+// The port holds an answer whose arrival is not yet announced when the program closes it (an
+// edit of the port field, a new attempt, the next packet's reopening): it is taken first.
+TEST_F(AnswersTest, ClosingThePortTakesWhatItHoldsFirst) {
+  struct Row {
+    const char* what;
+    void (*close)(AnswersTest&);  // at kWrite + 1000, just after the answer is in the port
+    std::int64_t press;           // of a second "Programma", 0 for none
+  };
+  const Row rows[] = {
+      {"an edit of the port field", [](AnswersTest& t) { t.w.Cmb_com.user_type("com 2"); }, 0},
+      {"Connetti", [](AnswersTest& t) { t.link.cmd_connessione_Click(); }, 0},
+      {"the next packet", [](AnswersTest&) {}, kWrite + 500},
+  };
+  for (const Row& r : rows) {
+    for (const std::string reply : {"A", "N"}) {
+      SCOPED_TRACE(std::string(r.what) + ", " + reply);
+      Fresh t;
+      t.packet_unanswered();
+      t.packet_unanswered();
+      t.port.inject_unannounced(kWrite + 1000, reply);
+      t.clock.call_at(kWrite + 1000, [&t, close = r.close] { close(t); });
+      if (r.press != 0) t.clock.call_at(r.press, [&t] { t.link.cmd_programma_Click(); });
+      t.program();
+      t.clock.run_until(kWrite + 1000 + 10);
+      if (reply == "A") {
+        EXPECT_EQ(t.popup_shown_at, std::vector<std::int64_t>{kWrite + 1000});
+      } else {
+        EXPECT_EQ(t.notices, (std::vector<Notice>{{kWrite + 1000, "Ricevuto NAK"}}));
+      }
+    }
+  }
+}
+
+// The popup of an earlier packet's late "A" is no acceptance of the last one: the verdict, given
+// for the packet written last, says it was not done.
+TEST_F(AnswersTest, AnEarlierPacketsAcceptanceIsNoVerdictForTheLast) {
+  packet_unanswered();
+  packet_unanswered();
+  const std::int64_t second_write = kWrite + 700;
+  port.inject(second_write + 200, "A");
+  clock.call_at(kPress + 700, [this] { link.cmd_programma_Click(); });
+  program();
+  clock.run_until(second_write + 3000 + 100);
+  EXPECT_EQ(popup_shown_at, std::vector<std::int64_t>{second_write + 200});
+  EXPECT_EQ(popup_hidden_at, std::vector<std::int64_t>{second_write + 3000});
+  EXPECT_EQ(notices, (std::vector<Notice>{{second_write + 3000, "Programmazione non avvenuta."}}));
+  EXPECT_FALSE(w.Timer_mant.enabled()) << "the last packet got no answer";
+}
+
 }  // namespace
 }  // namespace vlt::link::testing

@@ -1,5 +1,7 @@
-// "Uscita" during a wait on the port: the wait returns at once and nothing more is done, one row
-// per wait. (The connect attempt's waits are rows of the ways of leaving the link.)
+// The keep-alive and the packet send never wait on the port: their ticks return at once, so that
+// "Uscita" (or a prompt, or a dialog) never finds one of them under it, and a silent unit's
+// exchange simply stays open. (The connect attempt's waits, which end at once with the program,
+// are rows of the ways of leaving the link.)
 
 #include <gtest/gtest.h>
 
@@ -18,8 +20,8 @@ struct WaitCase {
   Phase silent;                 // the unit says nothing here, so the wait goes on
   Timer MainControls::*ticker;  // the timer whose tick runs the wait
   void (*enter)(LinkTest&);     // from the start to the wait
-  std::int64_t exit_at;
-  const char* stato;  // as the program ends
+  std::int64_t tick_at;
+  const char* stato;  // with the exchange still open
 };
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.wait; }
 
@@ -31,33 +33,38 @@ void programming(LinkTest& t) {
 }
 
 const WaitCase kWaits[] = {
-    {"keepalive", Phase::keepalive, &MainControls::Timer_mant, keepalive, 1619 + 300, kConnessa},
-    {"programming_answer", Phase::program, &MainControls::Tmr_prog, programming, 1500 + 700, kProgramma},
+    {"keepalive", Phase::keepalive, &MainControls::Timer_mant, keepalive, 1619, kConnessa},
+    {"programming_answer", Phase::program, &MainControls::Tmr_prog, programming, 1500, kProgramma},
 };
 
-class ExitDuringAWait : public LinkTest, public ::testing::WithParamInterface<WaitCase> {};
+class TickWithASilentUnit : public LinkTest, public ::testing::WithParamInterface<WaitCase> {};
 
-TEST_P(ExitDuringAWait, ReturnsAtOnce) {
+TEST_P(TickWithASilentUnit, ReturnsAtOnce) {
   const WaitCase& c = GetParam();
   Answer silent;
   silent.silent = true;
   unit.script(c.silent, silent);
   Timer& ticker = w.*c.ticker;
-  std::int64_t returned_at = -1;
+  std::int64_t called_at = -1, returned_at = -1;
   auto tick = ticker.on_tick;
   ticker.on_tick = [&] {
+    if (called_at < 0) called_at = clock.now_ms();
     tick();
-    returned_at = clock.now_ms();
+    if (returned_at < 0) returned_at = clock.now_ms();
   };
-  clock.call_at(c.exit_at, [this] { clock.end_program(); });
   c.enter(*this);
-  clock.run_until(c.exit_at + 5000);
-  EXPECT_EQ(returned_at, c.exit_at);
+  clock.run_until(c.tick_at + 300);
+  EXPECT_EQ(called_at, c.tick_at);
+  EXPECT_EQ(returned_at, c.tick_at);
   EXPECT_TRUE(notices.empty());
-  EXPECT_EQ(w.stato, c.stato) << "nothing more is done once the program ends";
+  EXPECT_EQ(w.stato, c.stato);
+
+  clock.end_program();
+  EXPECT_FALSE(clock.pump()) << "nothing more once the program ends";
+  EXPECT_EQ(w.stato, c.stato);
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, ExitDuringAWait, ::testing::ValuesIn(kWaits),
+INSTANTIATE_TEST_SUITE_P(Waits, TickWithASilentUnit, ::testing::ValuesIn(kWaits),
                          [](const ::testing::TestParamInfo<WaitCase>& row) { return std::string(row.param.wait); });
 
 }  // namespace

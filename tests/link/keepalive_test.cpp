@@ -52,7 +52,7 @@ TEST_P(KeepAliveReply, DecidesTheLinkOneSecondAfterTheX) {
   EXPECT_EQ(at_999, kConnessa);
   if (c.kept) {
     EXPECT_EQ(w.stato, kConnessa);
-    EXPECT_FALSE(w.Timeout_mant.enabled());
+    EXPECT_EQ(times_of("X"), (std::vector<std::int64_t>{kFirstX, kFirstX + 1000})) << "one a second";
     clock.run_for(5000);
     EXPECT_EQ(w.stato, kConnessa);
   } else {

@@ -74,6 +74,7 @@ TEST_P(ProgrammingOutcome, AnswerAndVerdict) {
   EXPECT_EQ(stato_after_verdict, kConnessa);
   EXPECT_EQ(w.Timer_mant.enabled(), c.keepalive);
   if (c.keepalive) {
+    ASSERT_FALSE(times_of("X").empty());
     EXPECT_EQ(times_of("X").front(), kWrite + 100 + 1000);
   }
 }

@@ -38,6 +38,12 @@ class FakePort final : public SerialPort {
   PortError last_error() const override { return PortError::none; }
   std::string device_name() const override { return "/dev/fake"; }
 
+  void arrive(const std::string& bytes) {
+    if (!open_) return;
+    incoming += bytes;
+    if (on_arrival) on_arrival();
+  }
+
   std::string incoming;
   std::vector<std::string> written;
   std::function<void(const std::string&)> answer;
@@ -109,7 +115,7 @@ struct Program : testing::Test {
       if (bytes == access_code) reply = "R";
       if (bytes == "H") reply = record_bytes;
       if (bytes == "X" || bytes.size() == record::kRecordSize) reply = "A";
-      if (!reply.empty()) clock.call_after(20, [this, reply] { port.incoming += reply; });
+      if (!reply.empty()) clock.call_after(20, [this, reply] { port.arrive(reply); });
     };
   }
 
@@ -321,7 +327,7 @@ TEST_F(Program, UscitaInsideAWaitEndsItAtOnce) {
     const std::int64_t t0 = clock.now_ms();
     if (c.identifies) {
       port.answer = [this](const std::string& bytes) {
-        if (bytes == "kimbal47") clock.call_after(10, [this] { port.incoming += "R"; });
+        if (bytes == "kimbal47") clock.call_after(10, [this] { port.arrive("R"); });
       };
     }
     Form_principale& p = start();
