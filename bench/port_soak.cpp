@@ -27,35 +27,11 @@
 
 #include "test_support/sim_peripheral.h"
 #include "qt/application.h"
+#include "soak.h"
 
-namespace {
-
-// The resident set now and at its peak, from the kernel's own account.
-struct Rss {
-  long now_kb = 0;
-  long peak_kb = 0;
-};
-Rss rss() {
-  Rss r;
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) r.now_kb = std::atol(line.c_str() + 6);
-    if (line.rfind("VmHWM:", 0) == 0) r.peak_kb = std::atol(line.c_str() + 6);
-  }
-  return r;
-}
-
-void click(vlt::qt::Application& app, const char* name) {
-  auto* b = app.face().main_window().findChild<QAbstractButton*>(QString::fromLatin1(name));
-  if (!b) {
-    std::fprintf(stderr, "port_soak: no button %s\n", name);
-    std::exit(2);
-  }
-  // Posted: "Connetti" waits for the unit inside its click.
-  QTimer::singleShot(0, b, [b] { b->click(); });
-}
-
-}  // namespace
+using vlt::bench::click;
+using vlt::bench::rss;
+using vlt::bench::Rss;
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
