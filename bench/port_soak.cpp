@@ -40,12 +40,10 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
 
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 2;
-  const std::string slave_name = ptsname(master);
-  // Held open so that the terminal does not hang up between the program's opens.
-  const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  if (slave < 0) return 2;
+  const vlt::bench::Terminal terminal;
+  if (!terminal.ok()) return 2;
+  const int master = terminal.master;
+  const std::string& slave_name = terminal.slave_name;
 
   vlt::link::sim::Peripheral unit("QX");
   bool streaming = false;
@@ -111,7 +109,5 @@ int main(int argc, char** argv) {
               peak_kb - before.now_kb);
   std::printf("SOAK seconds=%d rate=%d per_write=%d fed=%lld before_kib=%ld peak_kib=%ld growth_kib=%ld\n", seconds, rate, per_write,
               fed, before.now_kb, peak_kb, peak_kb - before.now_kb);
-  close(slave);
-  close(master);
   return 0;
 }

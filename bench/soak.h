@@ -1,6 +1,10 @@
 #pragma once
-// What the soak benchmarks share: the process's memory as the kernel counts it, and a click on a
-// button of the running program's main window.
+// What the soak benchmarks share: the line, the process's memory as the kernel counts it, and a
+// click on a button of the running program's main window.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -27,6 +31,27 @@ inline Rss rss() {
   }
   return r;
 }
+
+// A pseudo-terminal: the unit's end, and the program's end held open so that the terminal does
+// not hang up between the program's opens.
+struct Terminal {
+  int master = -1;
+  int slave = -1;
+  std::string slave_name;
+  Terminal() {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+    slave_name = ptsname(master);
+    slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  }
+  ~Terminal() {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  bool ok() const { return slave >= 0; }
+};
 
 // Posted: "Connetti" waits for the unit inside its click.
 inline void click(vlt::qt::Application& app, const char* name) {

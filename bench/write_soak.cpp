@@ -32,12 +32,10 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
 
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 2;
-  const std::string slave_name = ptsname(master);
-  // Held open so that the terminal does not hang up between the program's opens.
-  const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  if (slave < 0) return 2;
+  const vlt::bench::Terminal terminal;
+  if (!terminal.ok()) return 2;
+  const int master = terminal.master;
+  const std::string& slave_name = terminal.slave_name;
 
   QTemporaryDir folder;
   const QString settings = folder.filePath(QStringLiteral("settings.ini"));
@@ -105,7 +103,5 @@ int main(int argc, char** argv) {
     vlt::bench::click(app, "Cmd_uscita");
   });
   vlt::qt::run_events_until([&] { return app.ended(); }, 1000 * seconds + 60000);
-  close(slave);
-  close(master);
   return 0;
 }

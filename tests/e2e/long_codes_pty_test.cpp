@@ -2,10 +2,6 @@
 // nothing more: the program says so at start-up, goes on sending the code it was given, and what
 // it holds for the line stays bounded, however long the attempt lasts.
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "program_fixture.h"
@@ -13,56 +9,12 @@
 namespace vlt::e2e {
 namespace {
 
-// A pseudo-terminal whose unit end reads nothing unless told to; the test holds the program's end
-// open too, to fill the line.
-class SilentLine {
- public:
-  SilentLine() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    path_ = ::ptsname(master_);
-    held_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  }
-  ~SilentLine() {
-    let_go();
-    if (master_ >= 0) ::close(master_);
-  }
-  SilentLine(const SilentLine&) = delete;
-  SilentLine& operator=(const SilentLine&) = delete;
-
-  bool ok() const { return held_ >= 0; }
-  const std::string& path() const { return path_; }
-  // Fills the terminal towards the unit with `c`: from now on the line takes nothing more.
-  std::size_t fill(char c) {
-    const std::string block(4096, c);
-    std::size_t taken = 0;
-    for (ssize_t n; (n = ::write(held_, block.data(), block.size())) > 0;) taken += static_cast<std::size_t>(n);
-    return taken;
-  }
-  // Closes the test's own hold on the program's end.
-  void let_go() {
-    if (held_ >= 0) ::close(held_);
-    held_ = -1;
-  }
-  // What has reached the unit since the last call.
-  std::string take() {
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(master_, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
-    return got;
-  }
-
- private:
-  int master_ = -1;
-  int held_ = -1;
-  std::string path_;
-};
 
 class LongCodes : public RunningProgram, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(LongCodes, AreNamedAtStartUpAndSentWholeWithABoundedQueue) {
   const std::size_t length = GetParam();
-  SilentLine line;
+  Pty line;  // its unit end reads only when told to
   ASSERT_TRUE(line.ok());
   // A code whose every byte tells its place, so that a piece missing shows.
   std::string code(length, ' ');

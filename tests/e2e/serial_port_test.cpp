@@ -21,74 +21,13 @@
 #include <string>
 
 #include "link/link.h"
+#include "pty_fixture.h"
 #include "qt/qt_serial_port.h"
 
 namespace vlt::qt {
 namespace {
 
-// A pseudo-terminal whose far end the test writes, as a unit would.
-class Pty {
- public:
-  Pty() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    path_ = ::ptsname(master_);
-    // Held open so that the terminal does not hang up between opens.
-    held_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
-  }
-  ~Pty() {
-    if (held_ >= 0) ::close(held_);
-    if (master_ >= 0) ::close(master_);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-
-  const std::string& path() const { return path_; }
-  bool ok() const { return held_ >= 0; }
-  // Writes all of `bytes`, turning the event loop while the terminal is full.
-  void send(const std::string& bytes) {
-    std::size_t at = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (at < bytes.size() && clock.elapsed() < 10000) {
-      const ssize_t n = ::write(master_, bytes.data() + at, bytes.size() - at);
-      if (n > 0) at += static_cast<std::size_t>(n);
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-  }
-  // Fills the terminal's buffer towards the unit with `c`, as a line that takes nothing more
-  // would be; how many bytes it took.
-  std::size_t fill(char c) {
-    ::fcntl(held_, F_SETFL, ::fcntl(held_, F_GETFL) | O_NONBLOCK);
-    const std::string block(4096, c);
-    std::size_t taken = 0;
-    for (;;) {
-      const ssize_t n = ::write(held_, block.data(), block.size());
-      if (n <= 0) break;
-      taken += static_cast<std::size_t>(n);
-    }
-    return taken;
-  }
-  // Reads what reached the unit until `want` bytes have come (at most 10 s), turning the event
-  // loop so that the port goes on writing.
-  std::string receive(std::size_t want) {
-    std::string got;
-    QElapsedTimer clock;
-    clock.start();
-    char buf[4096];
-    while (got.size() < want && clock.elapsed() < 10000) {
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n > 0) got.append(buf, static_cast<std::size_t>(n));
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return got;
-  }
-
- private:
-  int master_ = -1;
-  int held_ = -1;
-  std::string path_;
-};
+using e2e::Pty;
 
 // Bytes as runs of one value ("z 65536, a 3000"), short enough for a failure message.
 std::string runs(const std::string& bytes) {
