@@ -27,36 +27,12 @@
 
 #include "test_support/sim_peripheral.h"
 #include "qt/application.h"
+#include "soak.h"
 #include "test_support/qt/events.h"
 
-namespace {
-
-// The resident set now and at its peak, from the kernel's own account.
-struct Rss {
-  long now_kb = 0;
-  long peak_kb = 0;
-};
-Rss rss() {
-  Rss r;
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) r.now_kb = std::atol(line.c_str() + 6);
-    if (line.rfind("VmHWM:", 0) == 0) r.peak_kb = std::atol(line.c_str() + 6);
-  }
-  return r;
-}
-
-void click(vlt::qt::Application& app, const char* name) {
-  auto* b = app.face().main_window().findChild<QAbstractButton*>(QString::fromLatin1(name));
-  if (!b) {
-    std::fprintf(stderr, "port_soak: no button %s\n", name);
-    std::exit(2);
-  }
-  // Posted: "Connetti" waits for the unit inside its click.
-  QTimer::singleShot(0, b, [b] { b->click(); });
-}
-
-}  // namespace
+using vlt::bench::click;
+using vlt::bench::rss;
+using vlt::bench::Rss;
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
@@ -65,12 +41,10 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
 
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 2;
-  const std::string slave_name = ptsname(master);
-  // Held open so that the terminal does not hang up between the program's opens.
-  const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  if (slave < 0) return 2;
+  const vlt::bench::Terminal terminal;
+  if (!terminal.ok()) return 2;
+  const int master = terminal.master;
+  const std::string& slave_name = terminal.slave_name;
 
   vlt::link::sim::Peripheral unit("QX");
   bool streaming = false;
@@ -136,7 +110,5 @@ int main(int argc, char** argv) {
               peak_kb - before.now_kb);
   std::printf("SOAK seconds=%d rate=%d per_write=%d fed=%lld before_kib=%ld peak_kib=%ld growth_kib=%ld\n", seconds, rate, per_write,
               fed, before.now_kb, peak_kb, peak_kb - before.now_kb);
-  close(slave);
-  close(master);
   return 0;
 }

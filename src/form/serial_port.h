@@ -29,6 +29,11 @@ class SerialPort {
   virtual bool open() = 0;
   virtual void close() = 0;
   virtual bool is_open() const = 0;
+  // Queues `bytes` for the line whole, or drops them whole: a port holds back only a few kilobytes
+  // for a line that takes them slowly or not at all, and a write that would go beyond that bound
+  // is dropped while the line has anything of earlier ones still to send (a write longer than the
+  // bound goes out alone). Nothing is said of a drop: a code or a keep-alive that does not go
+  // out is answered by nothing, as on a line that lost it.
   virtual void write(std::string_view bytes) = 0;
   // Everything received since the previous read; never waits.
   virtual std::string read_all() = 0;

@@ -57,6 +57,8 @@ Application::~Application() {
 
 void Application::start() {
   form_->Form_Load();
+  // Start-up's notices wait for the main window, those of the settings file with them.
+  for (const std::string& notice : settings_.notices) form_->my_message(notice);
   face_->refresh();
 }
 

@@ -39,6 +39,7 @@ class Application {
   shell::Form_principale& form() { return *form_; }
   Face& face() { return *face_; }
   const Settings& settings() const { return settings_; }
+  const QtSerialPort& port() const { return port_; }
   bool ended() const { return form_->ended(); }
 
   // The questions put to the user; a test may answer them itself. By default the masked prompt

@@ -136,6 +136,9 @@ void QtSerialPort::drain() {
 
 void QtSerialPort::write(std::string_view bytes) {
   if (!port_.isOpen() || bytes.empty()) return;
+  // A unit that reads nothing would otherwise have an access code queued every 500 ms for ever.
+  const std::size_t waiting = queued();
+  if (waiting > 0 && waiting + bytes.size() > kWriteQueued) return;
   port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 

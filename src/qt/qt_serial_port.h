@@ -37,6 +37,13 @@ class QtSerialPort final : public QObject, public SerialPort {
   // they arrive (QSerialPort's own buffer grows by a block for every arrival it holds).
   static constexpr std::size_t kUnreadKept = 4096;
 
+  // What the line may have still to send, in bytes: a write that would take it beyond is dropped
+  // whole, unless nothing is left to send (SerialPort::write). Room for many access codes and
+  // packets; a unit that reads nothing, or reads slowly, never makes it grow.
+  static constexpr std::size_t kWriteQueued = 4096;
+  // Bytes written and not yet taken by the device.
+  std::size_t queued() const { return static_cast<std::size_t>(port_.bytesToWrite()); }
+
   // Raised on every arrival after `on_arrival`, for whoever wants to measure.
   std::function<void()> on_ready_read;
   // Runs after the core has heard of an arrival (`on_arrival`) or a lost port (`on_lost`).

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "link/link.h"
 
@@ -19,10 +20,16 @@ struct Settings {
   // [ports] com1..com8, as the file names them: the USB adapters first, since few machines have a built-in serial port.
   std::array<std::string, 8> ports{"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB3",
                                    "/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyS0",   "/dev/ttyS1"};
+  // What start-up tells the user about the file, Latin-1 as every notice: a file that is there
+  // but cannot be read (the defaults hold), an access code longer than the unit's eight
+  // characters (still used).
+  std::vector<std::string> notices;
 
   // From the user's file (organisation "Dalventico", application "configuratore"); what is
   // missing or empty keeps its default. A file that does not exist yet is written with the
-  // defaults, so that the user finds every value to edit; one that exists is never changed.
+  // defaults, so that the user finds every value to edit; one that exists is never changed. Only
+  // a regular file is read (a symbolic link to one followed), and never in a way that can wait:
+  // a FIFO, a folder, a device or a file that cannot be read gives the defaults and a notice.
   static Settings load();
   static Settings load_file(const QString& path);
   // Where load() reads, for the README and for error reports.

@@ -162,10 +162,11 @@ class RunningProgram : public ::testing::Test {
  protected:
   ~RunningProgram() override { app.reset(); }
 
-  // Builds and starts the program with "com 1" on `device`; the splash is up afterwards.
-  void launch(const std::string& device) {
+  // Builds and starts the program with "com 1" on `device` and `more` in its settings file; the
+  // splash is up afterwards.
+  void launch(const std::string& device, const std::string& more = {}) {
     device_ = device;
-    std::ofstream(folder / "settings.ini") << "[ports]\ncom1=" << device << "\n";
+    std::ofstream(folder / "settings.ini") << "[ports]\ncom1=" << device << "\n" << more;
     app.emplace(vlt::qt::ApplicationOptions{QString::fromStdString(folder.string()),
                                             QString::fromStdString((folder / "settings.ini").string())});
     app->start();

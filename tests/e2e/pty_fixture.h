@@ -1,9 +1,14 @@
 #pragma once
 // The simulated unit of tools/fake_peripheral on a pseudo-terminal, and the tools beside it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStringList>
 #include <cstdlib>
@@ -59,6 +64,77 @@ inline long lock_owner(const std::string& device) {
   long pid = 0;
   return in >> pid ? pid : 0;
 }
+
+// A pseudo-terminal whose far end the test plays, as a unit would.
+class Pty {
+ public:
+  Pty() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    path_ = ::ptsname(master_);
+    // Held open so that the terminal does not hang up between opens.
+    held_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
+  }
+  ~Pty() {
+    let_go();
+    if (master_ >= 0) ::close(master_);
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool ok() const { return held_ >= 0; }
+  // Writes all of `bytes`, turning the event loop while the terminal is full.
+  void send(const std::string& bytes) {
+    std::size_t at = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (at < bytes.size() && clock.elapsed() < 10000) {
+      const ssize_t n = ::write(master_, bytes.data() + at, bytes.size() - at);
+      if (n > 0) at += static_cast<std::size_t>(n);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+  }
+  // Fills the terminal's buffer towards the unit with `c`, as a line that takes nothing more
+  // would be; how many bytes it took.
+  std::size_t fill(char c) {
+    ::fcntl(held_, F_SETFL, ::fcntl(held_, F_GETFL) | O_NONBLOCK);
+    const std::string block(4096, c);
+    std::size_t taken = 0;
+    for (ssize_t n; (n = ::write(held_, block.data(), block.size())) > 0;) taken += static_cast<std::size_t>(n);
+    return taken;
+  }
+  // What has reached the unit so far; never waits.
+  std::string take() {
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(master_, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    return got;
+  }
+  // Takes what reaches the unit until `want` bytes have come (at most 10 s), turning the event
+  // loop so that the port goes on writing.
+  std::string receive(std::size_t want) {
+    std::string got;
+    QElapsedTimer clock;
+    clock.start();
+    while (got.size() < want && clock.elapsed() < 10000) {
+      got += take();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return got;
+  }
+  // Ends the test's own hold on the port's end, which a check of what the program holds open
+  // would see.
+  void let_go() {
+    if (held_ >= 0) ::close(held_);
+    held_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  int held_ = -1;
+  std::string path_;
+};
 
 // The unit, started with its fault options; killed when the test ends.
 class FakeUnit {

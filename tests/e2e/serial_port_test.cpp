@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,47 +21,24 @@
 #include <string>
 
 #include "link/link.h"
+#include "pty_fixture.h"
 #include "qt/qt_serial_port.h"
 
 namespace vlt::qt {
 namespace {
 
-// A pseudo-terminal whose far end the test writes, as a unit would.
-class Pty {
- public:
-  Pty() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    path_ = ::ptsname(master_);
-    // Held open so that the terminal does not hang up between opens.
-    held_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
-  }
-  ~Pty() {
-    if (held_ >= 0) ::close(held_);
-    if (master_ >= 0) ::close(master_);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
+using e2e::Pty;
 
-  const std::string& path() const { return path_; }
-  bool ok() const { return held_ >= 0; }
-  // Writes all of `bytes`, turning the event loop while the terminal is full.
-  void send(const std::string& bytes) {
-    std::size_t at = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (at < bytes.size() && clock.elapsed() < 10000) {
-      const ssize_t n = ::write(master_, bytes.data() + at, bytes.size() - at);
-      if (n > 0) at += static_cast<std::size_t>(n);
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+// Bytes as runs of one value ("z 65536, a 3000"), short enough for a failure message.
+std::string runs(const std::string& bytes) {
+  std::string out;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = std::min(bytes.find_first_not_of(bytes[at], at), bytes.size());
+    out += (out.empty() ? "" : ", ") + std::string(1, bytes[at]) + " " + std::to_string(end - at);
+    at = end;
   }
-
- private:
-  int master_ = -1;
-  int held_ = -1;
-  std::string path_;
-};
+  return out;
+}
 
 void turn_events_for(int ms) {
   QElapsedTimer clock;
@@ -98,6 +76,54 @@ TEST(SerialPortAdapter, KeepsOnlyTheNewestOfWhatNobodyReads) {
     got += port.read_all();
   }
   EXPECT_EQ(got, record);
+}
+
+// A unit that takes nothing more (its buffer full) must not make the program's memory grow: what
+// waits to be sent stays within the bound, and a write that would go beyond it is dropped whole,
+// so the unit never gets part of one. A write longer than the bound goes out alone.
+TEST(SerialPortAdapter, WhatWaitsForTheLineStaysWithinItsBound) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  QtSerialPort port(ports_with(pty.path()));
+  port.set_port_number(3);
+  ASSERT_TRUE(port.open()) << port.last_error_text();
+  const std::size_t full = pty.fill('z');
+  ASSERT_GT(full, 0U);
+
+  constexpr std::size_t bound = QtSerialPort::kWriteQueued;
+  struct Step {
+    std::size_t size;
+    char c;
+    bool taken;
+    bool drain_first;  // the unit takes everything before this write
+  };
+  const Step steps[] = {
+      {3000, 'a', true, false},
+      {2000, 'b', false, false},  // 5000 would wait
+      {bound - 3000, 'c', true, false},  // exactly the bound
+      {1, 'd', false, false},
+      {10000, 'e', true, true},  // nothing waits: it goes, alone
+      {1, 'f', false, false},
+      {8, 'g', false, false},
+  };
+  std::string sent(full, 'z');
+  std::size_t queued = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(1, s.c));
+    if (s.drain_first) {
+      EXPECT_EQ(runs(pty.receive(sent.size())), runs(sent));
+      ASSERT_EQ(port.queued(), 0U);
+      queued = 0;
+      sent.assign(pty.fill('z'), 'z');
+    }
+    port.write(std::string(s.size, s.c));
+    if (s.taken) {
+      queued += s.size;
+      sent += std::string(s.size, s.c);
+    }
+    EXPECT_EQ(port.queued(), queued);
+  }
+  EXPECT_EQ(runs(pty.receive(sent.size())), runs(sent)) << "whole writes, in order";
 }
 
 // What the user is told when "com 3" will not open: the port as chosen and its device, the

@@ -13,9 +13,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <cerrno>
-#include <cstdlib>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "../file_states.h"
 #include "qt/application.h"
 #include "test_support/qt/events.h"
 #include "qt_program.h"
@@ -229,6 +236,77 @@ TEST_F(Running, OpenDialogFiltersAndCancel) {
   EXPECT_FALSE(a.face().message_window().isVisible());
   EXPECT_EQ(a.form().w.Cmb_protocollo.list_count(), 6);
   EXPECT_EQ(find<QComboBox>("Cmb_protocollo")->count(), 6);
+}
+
+// The user's settings file, at its place under XDG_CONFIG_HOME, found as something that is not a
+// file: start-up neither waits on it nor writes over it, runs on the defaults and says so once the
+// main window shows. Without HOME it starts the same. A missing file is written with the defaults.
+TEST_F(Running, ASettingsFileThatIsNoFileGivesTheDefaultsAndANoticeAtStartUp) {
+  const fs::path conf = folder / "conf";
+  const fs::path file = conf / "Dalventico" / "configuratore.ini";
+  const std::string notice_start = "Impossibile leggere " + file.string() + ": ";
+  const std::string notice_end = "; si usano le impostazioni predefinite.";
+  struct Case {
+    const char* what;
+    bool home;
+    std::function<void()> make;
+    std::string notice;  // empty: none
+    const char* kind_after;
+  };
+  const Case cases[] = {
+      {"a FIFO", true, [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+       notice_start + "non \xE8 un file ordinario" + notice_end, "fifo"},
+      {"a FIFO, HOME unset", false, [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+       notice_start + "non \xE8 un file ordinario" + notice_end, "fifo"},
+      {"a folder, HOME unset", false, [&] { fs::create_directory(file); },
+       notice_start + "\xE8 una cartella" + notice_end, "folder"},
+      {"missing, HOME unset", false, [] {}, "", "file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(conf);
+    fs::create_directories(file.parent_path());
+    c.make();
+    testing_support::ScopedEnv xdg("XDG_CONFIG_HOME", conf.c_str());
+    testing_support::ScopedEnv home("HOME", c.home ? qgetenv("HOME").constData() : nullptr);
+
+    // Should start-up wait on the FIFO, a writer comes after a minute and lets it go on, and the
+    // case fails.
+    std::mutex m;
+    std::condition_variable cv;
+    bool started = false, waited = false;
+    std::thread watchdog([&] {
+      std::unique_lock lock(m);
+      for (auto limit = std::chrono::seconds(60); !cv.wait_for(lock, limit, [&] { return started; });
+           limit = std::chrono::seconds(1)) {
+        waited = true;
+        const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
+    });
+    app.emplace(ApplicationOptions{QString::fromStdString(folder.string()), QString()});
+    app->start();
+    {
+      std::lock_guard lock(m);
+      started = true;
+    }
+    cv.notify_one();
+    watchdog.join();
+    EXPECT_FALSE(waited) << "start-up waited on the settings file";
+
+    EXPECT_EQ(app->settings().codes.attuale, "kimbal47");
+    EXPECT_EQ(app->settings().ports[0], "/dev/ttyUSB0");
+    press_splash_ok();
+    auto& notice = app->face().message_window();
+    EXPECT_EQ(notice.isVisible(), !c.notice.empty());
+    if (!c.notice.empty()) {
+      EXPECT_EQ(notice.findChild<QLabel*>(QStringLiteral("Lbl_mess"))->text().toStdString(),
+                QString::fromLatin1(c.notice).toStdString());
+    }
+    EXPECT_EQ(file_states::seen(file.string()).kind, c.kind_after) << "left as it was";
+    app.reset();
+  }
+  fs::remove_all(conf);
 }
 
 TEST(NameFilters, FromTheCommandsFilterText) {

@@ -7,8 +7,13 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <pwd.h>
+#include <unistd.h>
 
+#include "../file_states.h"
+#include "../temp_folder.h"
 #include "qt/settings.h"
+#include "qt_program.h"
 
 namespace vlt::qt {
 namespace {
@@ -111,34 +116,143 @@ TEST(Settings, AFileThatCannotBeWrittenLeavesTheDefaults) {
 }
 
 // The file lies in the user's configuration folder: XDG_CONFIG_HOME when it is an absolute path,
-// otherwise ~/.config, never a folder relative to wherever the program was started.
+// otherwise ~/.config, never a folder relative to wherever the program was started. Without HOME
+// the home folder is the one of the user's account, not the root of the file system.
 TEST(Settings, TheFileLiesInTheUsersConfigurationFolder) {
-  struct Restore {
-    QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
-    bool had_xdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    ~Restore() {
-      qputenv("HOME", home);
-      if (had_xdg) qputenv("XDG_CONFIG_HOME", xdg);
-      else qunsetenv("XDG_CONFIG_HOME");
-    }
-  } restore;
-  qputenv("HOME", "/home/tecnico");
+  testing_support::ScopedEnv home("HOME", nullptr), xdg("XDG_CONFIG_HOME", nullptr);
+  const passwd* account = ::getpwuid(::getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string own = std::string(account->pw_dir) + "/.config/Dalventico/configuratore.ini";
   struct Case {
-    const char* xdg;  // null: unset
-    const char* file;
+    const char* home;  // null: unset
+    const char* xdg;   // null: unset
+    std::string file;
   };
   const Case cases[] = {
-      {nullptr, "/home/tecnico/.config/Dalventico/configuratore.ini"},
-      {"", "/home/tecnico/.config/Dalventico/configuratore.ini"},
-      {"/srv/conf", "/srv/conf/Dalventico/configuratore.ini"},
-      {"conf", "/home/tecnico/.config/Dalventico/configuratore.ini"},
-      {"./.config", "/home/tecnico/.config/Dalventico/configuratore.ini"},
+      {"/home/tecnico", nullptr, "/home/tecnico/.config/Dalventico/configuratore.ini"},
+      {"/home/tecnico", "", "/home/tecnico/.config/Dalventico/configuratore.ini"},
+      {"/home/tecnico", "/srv/conf", "/srv/conf/Dalventico/configuratore.ini"},
+      {"/home/tecnico", "conf", "/home/tecnico/.config/Dalventico/configuratore.ini"},
+      {"/home/tecnico", "./.config", "/home/tecnico/.config/Dalventico/configuratore.ini"},
+      {nullptr, nullptr, own},
+      {"", nullptr, own},
+      {nullptr, "conf", own},
+      {nullptr, "/srv/conf", "/srv/conf/Dalventico/configuratore.ini"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-    if (c.xdg) qputenv("XDG_CONFIG_HOME", c.xdg);
-    else qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(Settings::file_path(), QString::fromLatin1(c.file));
+    SCOPED_TRACE(std::string("HOME ") + (c.home ? c.home : "(unset)") + ", XDG_CONFIG_HOME " +
+                 (c.xdg ? c.xdg : "(unset)"));
+    home.set(c.home);
+    xdg.set(c.xdg);
+    EXPECT_EQ(Settings::file_path().toStdString(), c.file);
+  }
+}
+
+// What a load gives, in one line: the codes (a long one by its length), the first device, the
+// notices.
+std::string summary(const Settings& s) {
+  const auto code = [](const std::string& c) {
+    return c.size() <= 40 ? c : std::to_string(c.size()) + " characters";
+  };
+  std::string out = code(s.codes.attuale) + " " + code(s.codes.old) + " " + s.ports[0];
+  for (const std::string& n : s.notices) out += " | " + n;
+  return out;
+}
+
+// Only a regular file is read (a symbolic link to one followed), and nothing is ever waited on:
+// anything else gives the defaults and a notice naming it, and stays as it was, with nothing
+// written beside it. Run as an ordinary user (root reads every file), in a child that shows as
+// "hung" should the load wait.
+TEST(Settings, WhatIsNoRegularFileGivesTheDefaultsWithANoticeAndIsLeftAlone) {
+  namespace fs = std::filesystem;
+  namespace st = vlt::file_states;
+  const std::string user_file = "[access]\ncurrent=altro123\n[ports]\ncom1=/dev/pts/9\n";
+  const std::string defaults = "kimbal47 lundaket /dev/ttyUSB0";
+  const auto notice = [](const std::string& path, const std::string& why) {
+    return " | Impossibile leggere " + path + ": " + why + "; si usano le impostazioni predefinite.";
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    // What the load gives, from the file's path.
+    std::function<std::string(const std::string& path)> expected;
+  };
+  const auto state = [&user_file](st::State s) {
+    return [s, &user_file](const std::string& path) { st::make(path, s, user_file); };
+  };
+  const auto unread = [&](const char* why) {
+    return [&, why](const std::string& path) { return defaults + notice(path, why); };
+  };
+  const Case cases[] = {
+      {"a FIFO", state(st::State::fifo), unread("non \xE8 un file ordinario")},
+      {"a folder", state(st::State::folder), unread("\xE8 una cartella")},
+      {"a file the user may not read", state(st::State::unreadable), unread("accesso negato")},
+      {"a symbolic link to a device",
+       [](const std::string& path) { fs::create_symlink("/dev/null", path); },
+       unread("non \xE8 un file ordinario")},
+      {"a symbolic link to nothing",
+       [](const std::string& path) { fs::create_symlink("altrove.ini", path); },
+       unread("il collegamento porta a un file inesistente")},
+      {"larger than any settings file",
+       [](const std::string& path) {
+         st::make(path, st::State::bytes, "[access]\ncurrent=" + std::string(1 << 20, 'x') + "\n");
+       },
+       unread("file troppo grande")},
+      {"a symbolic link to a file", state(st::State::link),
+       [](const std::string&) { return std::string("altro123 lundaket /dev/pts/9"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempFolder dir{"vlt_settings_"};
+    const std::string path = dir.file("configuratore.ini");
+    c.make(path);
+    const st::Seen before = st::seen(path);
+    const std::size_t entries = dir.entries();
+    const std::string got = st::as_checker(
+        [&path] { return summary(Settings::load_file(QString::fromStdString(path))); },
+        std::chrono::seconds(60));
+    EXPECT_EQ(got, c.expected(path));
+    EXPECT_EQ(st::seen(path), before);
+    EXPECT_EQ(dir.entries(), entries) << "nothing written beside it";
+  }
+}
+
+// The unit takes codes of eight characters. A longer one is named at start-up with its length,
+// and still used as it is; a file without codes gives no such notice.
+TEST(Settings, AnAccessCodeLongerThanEightCharactersIsNamedAndStillUsed) {
+  struct Case {
+    std::size_t current, old;  // lengths; 0: not in the file
+    std::vector<std::string> notices;
+  };
+  const auto named = [](const char* key, std::size_t length) {
+    return std::string("Il codice di accesso \"") + key + "\" in %1 ha " + std::to_string(length) +
+           " caratteri invece di 8.";
+  };
+  const Case cases[] = {
+      {8, 8, {}},
+      {0, 0, {}},
+      {3, 7, {}},
+      {9, 8, {named("current", 9)}},
+      {8, 10000, {named("old", 10000)}},
+      {12, 20, {named("current", 12), named("old", 20)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("current " + std::to_string(c.current) + ", old " + std::to_string(c.old));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("configuratore.ini");
+    const std::string current(c.current, 'c'), old(c.old, 'o');
+    QByteArray bytes = "[access]\n";
+    if (c.current) bytes += "current=" + QByteArray::fromStdString(current) + "\n";
+    if (c.old) bytes += "old=" + QByteArray::fromStdString(old) + "\n";
+    write(path, bytes);
+    const Settings s = Settings::load_file(path);
+    EXPECT_EQ(s.codes.attuale, c.current ? current : "kimbal47");
+    EXPECT_EQ(s.codes.old, c.old ? old : "lundaket");
+    std::vector<std::string> expected;
+    for (const std::string& n : c.notices) {
+      expected.push_back(QString::fromStdString(n).arg(path).toStdString());
+    }
+    EXPECT_EQ(s.notices, expected);
   }
 }
 
