@@ -16,12 +16,14 @@ run_packages=(
 # The tests: GoogleTest, clang and its sanitizer and fuzzer runtime for the fuzz targets, a
 # virtual X server with a session bus and the accessibility bus, the screen reader's client
 # library the desktop test listens with, the desktop entry's validator, the locales, strace for
-# the check that a save reaches the disk, git for the duplicate check.
+# the check that a save reaches the disk, git for the duplicate check; two window managers
+# (xfwm4, openbox) and xdotool, which clicks through the X server as a hand does.
 test_packages=(
   libgtest-dev googletest
   clang libclang-rt-14-dev
   xvfb xauth
   dbus-bin dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  xfwm4 openbox xdotool
   desktop-file-utils
   locales
   strace

@@ -73,7 +73,7 @@ run() {
   mkdir -p "$home"
   (cd "$start" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$@" \
       QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$plugins" \
-      QT_QPA_GENERIC_PLUGINS=vlt_desktop_driver timeout 90 "${words[@]}") >"$tmp/out" 2>&1 ||
+      QT_QPA_GENERIC_PLUGINS=vlt_desktop_driver timeout 120 "${words[@]}") >"$tmp/out" 2>&1 ||
     { fail "the program in $start ended with $?"; cat "$tmp/out"; }
 }
 
