@@ -39,7 +39,8 @@ the read request of its model ("H" for QX, "J" for QV) with its 57-byte record
 packet with "A".
 
 Options:
-  --model QX|QV          the model: QX answers "R", QV (Q/QV) answers "J" (QX)
+  --model QX|QV          the model (default QX): a QX identifies itself with "R",
+                         a QV (shown as "Q/QV") with "J"
   --link PATH            also make PATH a symbolic link to the terminal, removed
                          at exit, so that the settings can name one path for good
                          (com1=/tmp/veltranis-unit)

@@ -1,6 +1,7 @@
 #include "qt/accessibility.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,10 +12,30 @@ namespace vlt::qt {
 namespace {
 
 // Qt names an editable list by its current text on this platform; a person hears the list by
-// its label instead, and its text as the value.
+// its label instead, and its text as the value. Its children are those of Qt's own: the list of
+// its rows (the popup's view, whose rows a screen reader browses) and the edit field.
 class NamedList final : public QAccessibleWidget {
  public:
   explicit NamedList(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+
+  int childCount() const override { return list()->isEditable() ? 2 : 1; }
+  QAccessibleInterface* child(int index) const override {
+    if (index == 0) return QAccessible::queryAccessibleInterface(list()->view());
+    if (index == 1 && list()->isEditable())
+      return QAccessible::queryAccessibleInterface(list()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child) return -1;
+    if (child->object() == list()->view()) return 0;
+    if (list()->isEditable() && child->object() == list()->lineEdit()) return 1;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    QLineEdit* edit = list()->isEditable() ? list()->lineEdit() : nullptr;
+    if (edit && edit->rect().contains(edit->mapFromGlobal(QPoint(x, y)))) return child(1);
+    return nullptr;
+  }
 
   QString text(QAccessible::Text t) const override {
     switch (t) {

@@ -12,8 +12,10 @@ namespace {
 
 class ShownBinder : public Binder {
  public:
-  ShownBinder(std::function<bool()> shown, QWidget* w, std::function<unsigned()> openings = {})
-      : shown_(std::move(shown)), w_(w), openings_(std::move(openings)) {
+  ShownBinder(std::function<bool()> shown, QWidget* w, std::function<unsigned()> openings,
+              bool takes_keyboard)
+      : shown_(std::move(shown)), w_(w), openings_(std::move(openings)),
+        takes_keyboard_(takes_keyboard) {
     show_unrolled(w);
     if (openings_) opened_ = openings_();
   }
@@ -28,8 +30,15 @@ class ShownBinder : public Binder {
     const bool showing = w_->isVisible();
     // Shown, or opened again while it shows, the window comes back from wherever the user or
     // the window manager put it away.
-    if (on && (reopened || !showing)) bring_into_sight(w_);
+    const bool comes_back = on && (reopened || !showing);
+    if (comes_back) bring_into_sight(w_);
     if (showing != on) w_->setVisible(on);
+    // A window the user opened comes to the front with the keyboard, also over the window the
+    // user clicked since; the window manager would otherwise leave it where it was.
+    if (comes_back && takes_keyboard_) {
+      w_->raise();
+      w_->activateWindow();
+    }
   }
   // A window's own visibility is not a signal anyone listens to; nothing to block.
   QWidget* widget() const override { return nullptr; }
@@ -40,6 +49,7 @@ class ShownBinder : public Binder {
 
  private:
   std::function<unsigned()> openings_;
+  bool takes_keyboard_;
   unsigned opened_ = 0;
 };
 
@@ -47,7 +57,7 @@ class NoticeBinder final : public ShownBinder {
  public:
   NoticeBinder(std::function<bool()> shown, QWidget* w, std::function<std::string()> text,
                std::function<unsigned()> given)
-      : ShownBinder(std::move(shown), w, std::move(given)), text_(std::move(text)) {}
+      : ShownBinder(std::move(shown), w, std::move(given), false), text_(std::move(text)) {}
   void refresh() override {
     const bool was = w_->isVisible();
     const bool on = shown_();
@@ -79,7 +89,7 @@ class AfterBinder final : public Binder {
 
 std::unique_ptr<Binder> make_shown_binder(std::function<bool()> shown, QWidget* window,
                                           std::function<unsigned()> openings) {
-  return std::make_unique<ShownBinder>(std::move(shown), window, std::move(openings));
+  return std::make_unique<ShownBinder>(std::move(shown), window, std::move(openings), true);
 }
 std::unique_ptr<Binder> make_notice_binder(std::function<bool()> shown, QWidget* window,
                                            std::function<std::string()> text,

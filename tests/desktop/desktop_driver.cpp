@@ -44,7 +44,7 @@ class Driver final : public QObject {
 
  private:
   void tick() {
-    if (took_.elapsed() > 30000) {
+    if (took_.elapsed() > 60000) {  // a bound no machine reaches, however loaded
       std::fprintf(stderr, "driver: stuck at step %d in %s\n", step_,
                    qPrintable(QFileInfo(QStringLiteral(".")).absoluteFilePath()));
       ::_exit(3);

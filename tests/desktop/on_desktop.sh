@@ -10,11 +10,11 @@ fi
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!
 trap 'kill "$launcher" 2>/dev/null || true' EXIT
-tries=0
+# A bound no machine reaches, however loaded.
+deadline=$(($(date +%s) + 60))
 until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 100 ]; then
+  if [ "$(date +%s)" -gt "$deadline" ]; then
     echo "on_desktop.sh: the accessibility bus did not come up" >&2
     exit 1
   fi

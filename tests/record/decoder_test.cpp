@@ -137,7 +137,9 @@ TEST(Decoder, OutputTimesInWholeSecondsWhereTheyComeBackElseInTenths) {
                {4, "Monost.", ".5"},       {8, "Monost.", "1"},         {76, "Monost.", "10"},
                {500, "Monost.", "65.5"},   {1500, "Monost.", "196.5"},  {2500, "Monost.", "327.5"},
                {458, "Monost.", "60"},     {64885, "Monost.", "8500"},  {65534, "Monost.", "8585"},
-               {65535, "Monost.", "8585.1"}};
+               {65535, "Monost.", "8585.1"},
+               // A tenth that falls on a half goes to the even digit: 19.65 s and 6.55 s.
+               {150, "Monost.", "19.6"},   {50, "Monost.", "6.6"}};
   for (const auto& k : cases) {
     Window w;
     w.cfg.Txt_uscita[3].text = "stale";
