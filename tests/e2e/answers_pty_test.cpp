@@ -1,106 +1,13 @@
-// Programming answers that meet another exchange, through the real program in real time: a unit
-// scripted from the test on a pseudo-terminal, so that its replies come exactly as a row asks
-// (held behind the packet's answer and written together, or at once).
+// Programming answers that meet another exchange, through the real program in real time, with a
+// unit scripted from the test (scripted_unit.h).
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <QSocketNotifier>
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "test_support/sim_peripheral.h"
 #include "program_fixture.h"
+#include "scripted_unit.h"
 
 namespace vlt::e2e {
 namespace {
-
-using link::sim::Phase;
-
-// A unit served from this process: the simulated peripheral answers the access code, the read
-// request and the keep-alive; the packets' answers are the test's.
-class ScriptedUnit {
- public:
-  ScriptedUnit() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    path_ = ::ptsname(master_);
-    // Held open, so that the terminal does not hang up between the program's opens; raw, so that
-    // nothing written before the program opens it is echoed back.
-    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
-    termios t{};
-    if (slave_ >= 0 && ::tcgetattr(slave_, &t) == 0) {
-      ::cfmakeraw(&t);
-      ::tcsetattr(slave_, TCSANOW, &t);
-    }
-    unit.answers[static_cast<std::size_t>(Phase::program)].silent = true;
-    notifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { heard(); });
-  }
-  ~ScriptedUnit() {
-    notifier_.reset();
-    let_go();
-    if (master_ >= 0) ::close(master_);
-  }
-  ScriptedUnit(const ScriptedUnit&) = delete;
-  ScriptedUnit& operator=(const ScriptedUnit&) = delete;
-
-  bool ok() const { return slave_ >= 0; }
-  // Closes this side's hold on the terminal, so that only the program's own could be left.
-  void let_go() {
-    if (slave_ >= 0) ::close(slave_);
-    slave_ = -1;
-  }
-  const std::string& path() const { return path_; }
-
-  // In one write, so that the program reads it whole.
-  void send(const std::string& bytes) {
-    if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) ADD_FAILURE() << "write";
-  }
-  void send_after(int ms, std::string bytes) {
-    QTimer::singleShot(ms, notifier_.get(), [this, b = std::move(bytes)] { send(b); });
-  }
-  // The access codes' replies are kept back until `release`, which sends them behind `before`.
-  void hold_identifications() {
-    unit.answers[static_cast<std::size_t>(Phase::ident)].silent = true;
-    held_from_ = unit.count(Phase::ident);
-  }
-  void release_after(int ms, std::string before) {
-    QTimer::singleShot(ms, notifier_.get(), [this, b = std::move(before)] {
-      unit.answers[static_cast<std::size_t>(Phase::ident)].silent = false;
-      send(b + std::string(static_cast<std::size_t>(unit.count(Phase::ident) - held_from_), 'R'));
-    });
-  }
-
-  link::sim::Peripheral unit{"QX"};
-  // Called when the n-th packet (from 1) is in, with the time since the first.
-  std::function<void(std::size_t)> on_packet;
-  std::size_t packets() const { return unit.packets.size(); }
-  int keepalives() const { return unit.count(Phase::keepalive); }
-  int record_reads() const { return unit.count(Phase::record); }
-
- private:
-  void heard() {
-    char buf[512];
-    const ssize_t n = ::read(master_, buf, sizeof buf);
-    if (n <= 0) return;
-    const std::size_t before = unit.packets.size();
-    for (const auto& chunk : unit.receive(std::string_view(buf, static_cast<std::size_t>(n))).chunks) {
-      send(chunk.bytes);
-    }
-    for (std::size_t p = before + 1; p <= unit.packets.size(); ++p) {
-      if (on_packet) on_packet(p);
-    }
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
-  std::string path_;
-  int held_from_ = 0;
-  std::unique_ptr<QSocketNotifier> notifier_;
-};
 
 class AnswersOnPty : public RunningProgram {
  protected:

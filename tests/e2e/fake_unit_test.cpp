@@ -1,4 +1,5 @@
-// tools/fake_peripheral as a person uses it: a stable path to its terminal while it runs.
+// tools/fake_peripheral as a person uses it: a stable path to its terminal while it runs; and the
+// tests' own checks of a port left behind, on that path.
 
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "pty_fixture.h"
+#include "qt/qt_serial_port.h"
 
 namespace vlt::e2e {
 namespace {
@@ -48,6 +50,31 @@ TEST(FakeUnitLink, NamesItsTerminalUnderAStablePathUntilItEnds) {
   EXPECT_NE(refused.exitCode(), 0);
   EXPECT_TRUE(fs::is_regular_file(link));
   fs::remove(link);
+}
+
+// The checks that a program left its port closed and unlocked look for the lock file and the open
+// descriptor by the device's path: they must find both while the port is open, or they would pass
+// whatever the program left behind.
+TEST(FakeUnitLink, TheLockAndTheOpenPortAreFoundByThePathTheProgramWasGiven) {
+  FakeUnit unit;
+  unit.start({});
+  ASSERT_FALSE(HasFatalFailure());
+  struct Row {
+    const char* name;
+    std::string device;
+  };
+  for (const Row& row : {Row{"the unit's link", unit.path()}, Row{"the terminal", unit.pts()}}) {
+    SCOPED_TRACE(row.name);
+    qt::QtSerialPort port({row.device, "", "", "", "", "", "", ""});
+    port.set_port_number(1);
+    ASSERT_TRUE(port.open()) << port.last_error_text();
+    EXPECT_TRUE(fs::exists(lock_file_of(row.device))) << lock_file_of(row.device);
+    EXPECT_EQ(lock_owner(row.device), ::getpid()) << lock_file_of(row.device);
+    EXPECT_TRUE(holds_open(row.device));
+    port.close();
+    EXPECT_EQ(lock_owner(row.device), 0) << lock_file_of(row.device);
+    EXPECT_FALSE(holds_open(row.device));
+  }
 }
 
 }  // namespace

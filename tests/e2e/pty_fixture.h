@@ -16,6 +16,8 @@
 #include <fstream>
 #include <string>
 
+#include "../temp_folder.h"
+
 namespace vlt::e2e {
 
 namespace fs = std::filesystem;
@@ -33,18 +35,22 @@ inline std::string port_holder_path() {
   return built_tool("VLT_PORT_HOLDER", fs::path("tests") / "e2e" / "e2e_port_holder");
 }
 
-// Whether this process holds `device` open, by its file descriptors.
+// Whether this process holds `device` open, by its file descriptors. These name the terminal
+// itself, so a symbolic link is followed first (while it still stands).
 inline bool holds_open(const std::string& device) {
   std::error_code ec;
+  fs::path target = fs::canonical(device, ec);
+  if (ec) target = device;
   for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
     std::error_code link_ec;
-    if (fs::read_symlink(fd.path(), link_ec) == device) return true;
+    if (fs::read_symlink(fd.path(), link_ec) == target) return true;
   }
   return false;
 }
 
-// The lock file QSerialPort leaves while it has the device open ("/dev/pts/5" -> LCK..pts_5), in
-// the first of its lock folders that exists; /var/lock when none does.
+// The lock file QSerialPort leaves while it has the device open, named after the path it was
+// given, a link included: "/dev/pts/5" -> LCK..pts_5, "/tmp/t/unit" -> LCK.._tmp_t_unit; in the
+// first of its lock folders that holds it; /var/lock when none does.
 inline fs::path lock_file_of(const std::string& device) {
   std::string name = device.rfind("/dev/", 0) == 0 ? device.substr(5) : device;
   for (char& c : name) {
@@ -144,14 +150,20 @@ class FakeUnit {
   FakeUnit& operator=(const FakeUnit&) = delete;
   ~FakeUnit() { stop(); }
 
-  // Starts the unit and reads its terminal's path; a failed assertion when it does not come up.
+  // Starts the unit behind a link in a folder of its own, and reads its terminal's path; a failed
+  // assertion when it does not come up. The program is pointed at the link, never at the
+  // terminal's number, which another process may be given once this unit is gone.
   void start(QStringList args) {
-    args << QStringLiteral("--log");
+    const std::string link = (folder_.path() / "unit").string();
+    args << QStringLiteral("--log") << QStringLiteral("--link") << QString::fromStdString(link);
     process_.start(QString::fromStdString(fake_peripheral_path()), args);
     ASSERT_TRUE(process_.waitForStarted(5000)) << fake_peripheral_path();
     ASSERT_TRUE(process_.waitForReadyRead(5000)) << process_.readAllStandardError().toStdString();
-    path_ = process_.readLine().trimmed().toStdString();
-    ASSERT_EQ(path_.rfind("/dev/", 0), 0U) << path_;
+    pts_ = process_.readLine().trimmed().toStdString();
+    ASSERT_EQ(pts_.rfind("/dev/", 0), 0U) << pts_;
+    // The link stands before the terminal's path is printed.
+    ASSERT_TRUE(fs::is_symlink(link)) << link;
+    path_ = link;
   }
   void stop() {
     if (process_.state() == QProcess::NotRunning) return;
@@ -159,7 +171,10 @@ class FakeUnit {
     process_.waitForFinished(2000);
   }
 
+  // The device to point the program at: the link.
   const std::string& path() const { return path_; }
+  // The terminal behind it.
+  const std::string& pts() const { return pts_; }
   bool running() const { return process_.state() == QProcess::Running; }
 
   // The traffic so far from its log: "host> 58" for what the program sent, "unit> 41" for replies.
@@ -185,7 +200,9 @@ class FakeUnit {
   }
 
  private:
+  test_support::TempFolder folder_{"vlt_unit_"};  // outlives the process: the unit's link is in it
   QProcess process_;
+  std::string pts_;
   std::string path_;
   std::string log_;
 };
