@@ -247,11 +247,14 @@ std::string attribute(const std::string& path, const char* name) {
   return n < 0 ? "none: " + std::string(std::strerror(errno)) : std::string(value, static_cast<std::size_t>(n));
 }
 
-TEST(Saving, AnAclAndExtendedAttributesAreKept) {
+// rw for the owner and for user 4321, r for the group, nothing for others.
+std::string sample_acl() {
   constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  // rw for the owner, rw for user 4321, r for the group, nothing for others.
-  const std::string acl = posix_acl(
-      {{0x01, 6, kNone}, {0x02, 6, 4321}, {0x04, 4, kNone}, {0x10, 6, kNone}, {0x20, 0, kNone}});
+  return posix_acl({{0x01, 6, kNone}, {0x02, 6, 4321}, {0x04, 4, kNone}, {0x10, 6, kNone}, {0x20, 0, kNone}});
+}
+
+TEST(Saving, AnAclAndExtendedAttributesAreKept) {
+  const std::string acl = sample_acl();
   TempFolder dir;
   const std::string path = dir.file("data.net");
   st::put(path, "old");
@@ -273,10 +276,7 @@ TEST(Saving, AnAclAndExtendedAttributesAreKept) {
 // A new file takes its folder's default ACL; the replacement must end up with the target's own
 // (here none), or a save would widen who may read the file.
 TEST(Saving, AFoldersDefaultAclDoesNotReachTheReplacement) {
-  constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  // rw for the owner and for user 4321, r for the group, nothing for others.
-  const std::string acl = posix_acl(
-      {{0x01, 6, kNone}, {0x02, 6, 4321}, {0x04, 4, kNone}, {0x10, 6, kNone}, {0x20, 0, kNone}});
+  const std::string acl = sample_acl();
   TempFolder dir;
   const std::string path = dir.file("data.net");
   st::put(path, "old");
