@@ -93,7 +93,7 @@ class RootListener {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c_, screen->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c_);
+    round_trip();  // listening before the program sends anything
   }
   ~RootListener() { xcb_disconnect(c_); }
   RootListener(const RootListener&) = delete;
@@ -101,6 +101,8 @@ class RootListener {
 
   // How many requests to take `state` off `window` came since the last call.
   int removals(xcb_window_t window, xcb_atom_t state) {
+    // Whatever the server sent before this reply is in, however slowly this side reads.
+    round_trip();
     int n = 0;
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
       if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
@@ -115,6 +117,8 @@ class RootListener {
   }
 
  private:
+  void round_trip() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
   xcb_connection_t* c_;
 };
 
