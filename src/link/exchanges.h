@@ -105,7 +105,6 @@ class Exchanges {
 
   // A connect attempt starts to await its identification or its record, or stops awaiting.
   void connect_awaits(Connect what);
-  Connect connect_awaited() const { return connect_; }
   // What has come for the connect attempt so far: the first arrival of its identification, or
   // the record's bytes.
   const std::string& identification() const { return identification_; }
